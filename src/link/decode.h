@@ -1,0 +1,16 @@
+#pragma once
+// Profile decoding into a destination of `dest.size()` entries.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace nb {
+
+// Decodes the data part of a message of kind `kind` into dest. Entries past
+// min(profileSamples, dest.size() - 1) are never written. Returns false when
+// a field could not be read (the entries decoded so far stay, no zero fill),
+// so that the live handler can report it.
+bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t kind, int16_t type,
+                   int16_t profileSamples);
+
+}  // namespace nb

@@ -1,0 +1,52 @@
+#pragma once
+// Records owned by the instrument link: the decoded profile ring, the newest
+// message and the link's own state.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/oledate.h"
+
+namespace nb {
+
+constexpr int kProfileEntries = 2049;  // entries 0..2048
+constexpr int kRingSlots = 30;
+
+struct ProfileRecord {
+    std::array<int32_t, kProfileEntries> Profile{};
+    int16_t Valid = 0;  // -1 valid, 0 not
+};
+
+struct ProfileRing {
+    std::array<ProfileRecord, kRingSlots> slots{};
+    int16_t RingIndex = 0;  // slot of the newest profile
+    ProfileRecord& newest() { return slots[RingIndex]; }
+    const ProfileRecord& newest() const { return slots[RingIndex]; }
+};
+
+// The newest handled message.
+struct CurrentMessage {
+    int16_t MsgType = -1;
+    OleDate MessageTime{};
+    double MessageTimeOfDay = 0.0;
+    double SamplesPerRow = 1.0;
+    std::array<int16_t, 12> StatusDigits{};
+    std::string LastStatusField = "00000";
+    int16_t TiltAngle = 0;
+    std::string TiltAngleText;
+    std::string WindowConditionText;
+    std::string StatusText;
+};
+
+struct LinkState {
+    bool HandlingMessage = false;
+    int16_t StatusEnquiryBusy = 0;
+    int16_t RedialTicks = 0;
+    // Message interval learning
+    int16_t IntervalState = 0;
+    std::array<OleDate, 3> MsgTimes{};
+    int16_t IntervalCandidate = 0;
+    bool TerminalActive = false;
+};
+
+}  // namespace nb

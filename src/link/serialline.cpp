@@ -1,0 +1,9 @@
+#include "link/serialline.h"
+
+#include "platform/errors.h"
+
+namespace nb {
+
+void FakeSerialLine::throw_open_failure() { throw RuntimeError(kErrDeviceUnavailable, "Device unavailable"); }
+
+}  // namespace nb

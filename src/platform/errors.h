@@ -1,0 +1,33 @@
+#pragma once
+// A run-time failure with the number and text that the error box shows.
+// Operations that touch the port, a file or the printer throw it; their
+// callers catch it and report once (or skip silently where that is the rule).
+#include <stdexcept>
+#include <string>
+
+namespace nb {
+
+struct RuntimeError : std::runtime_error {
+    int number;
+    RuntimeError(int num, const std::string& text) : std::runtime_error(text), number(num) {}
+};
+
+// Error numbers the program reports by.
+enum ErrorNumber : int {
+    kErrOverflow = 6,
+    kErrSubscript = 9,
+    kErrDivisionByZero = 11,
+    kErrTypeMismatch = 13,
+    kErrFileNotFound = 53,
+    kErrBadFileMode = 54,
+    kErrFileAlreadyOpen = 55,
+    kErrDeviceIo = 57,
+    kErrDiskFull = 61,
+    kErrPathNotFound = 76,
+    kErrPermissionDenied = 70,
+    kErrDeviceUnavailable = 68,
+    kErrPortAlreadyOpen = 8005,
+    kErrCancel = 32755,
+};
+
+}  // namespace nb

@@ -1,0 +1,126 @@
+#include "platform/text.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace nb {
+
+std::string mid(std::string_view text, long pos, long len) {
+    if (pos < 1) pos = 1;
+    const auto start = static_cast<size_t>(pos - 1);
+    if (start >= text.size() || len == 0) return {};
+    const size_t avail = text.size() - start;
+    const size_t n = (len < 0 || static_cast<size_t>(len) > avail) ? avail : static_cast<size_t>(len);
+    return std::string(text.substr(start, n));
+}
+
+long inStr(std::string_view text, std::string_view what, long start) {
+    if (start < 1) start = 1;
+    const auto from = static_cast<size_t>(start - 1);
+    if (from > text.size()) return 0;
+    const size_t p = text.find(what, from);
+    return p == std::string_view::npos ? 0 : static_cast<long>(p) + 1;
+}
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
+bool isNumeric(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n && isBlank(s[i])) ++i;
+    while (n > i && isBlank(s[n - 1])) --n;
+    if (i == n) return false;
+    if (s[i] == '+' || s[i] == '-') ++i;
+    size_t digits = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t expDigits = 0;
+        while (i < n && s[i] >= '0' && s[i] <= '9') {
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0) return false;
+    }
+    return i == n;
+}
+
+std::optional<double> parseNumber(std::string_view s) {
+    if (!isNumeric(s)) return std::nullopt;
+    std::string copy;
+    for (char c : s)
+        if (!isBlank(c)) copy.push_back(c);
+    // strtod is locale-dependent for the decimal point; the program pins the
+    // C locale at start, and the grammar above admits only '.'.
+    char* end = nullptr;
+    const double v = std::strtod(copy.c_str(), &end);
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+double roundHalfEven(double value) {
+    if (!std::isfinite(value)) return value;
+    const double fl = std::floor(value);
+    const double diff = value - fl;
+    if (diff < 0.5) return fl;
+    if (diff > 0.5) return fl + 1.0;
+    return std::fmod(fl, 2.0) == 0.0 ? fl : fl + 1.0;
+}
+
+std::optional<int16_t> toInt16(double value) {
+    const double r = roundHalfEven(value);
+    if (!std::isfinite(r) || r < -32768.0 || r > 32767.0) return std::nullopt;
+    return static_cast<int16_t>(r);
+}
+
+std::optional<int32_t> toInt32(double value) {
+    const double r = roundHalfEven(value);
+    if (!std::isfinite(r) || r < -2147483648.0 || r > 2147483647.0) return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
+int16_t clampInt16(long long value) {
+    if (value < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+    if (value > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(value);
+}
+
+std::string withLeadingBlank(long long value) {
+    return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string toLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string toUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace nb
