@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "app/statusbar.h"
+#include "platform/palette.h"
+
+using namespace nb;
+
+namespace {
+const int16_t kRedColour = static_cast<int16_t>(paletteBgr(kRed));             // 128
+const int16_t kLightRedColour = static_cast<int16_t>(paletteBgr(kLightRed));   // 255
+const int16_t kBlackColour = 0;
+
+struct StatusBarFixture : ::testing::Test {
+    StatusBarModel model;
+    bool portIsOpen = false;
+    bool skyChecked = false;
+    int beeps = 0;
+    std::vector<std::string> skyTexts;
+    void SetUp() override {
+        model.portOpen = [this] { return portIsOpen; };
+        model.beep = [this] { ++beeps; };
+        model.skyWindowChecked = [this] { return skyChecked; };
+        model.updateSkyWindowStatus = [this](const std::string& t, int16_t) { skyTexts.push_back(t); };
+    }
+};
+}  // namespace
+
+TEST_F(StatusBarFixture, DesignStateShowsBothMembersOfEveryPair) {
+    EXPECT_EQ(model.logPanelText(), "LOG OFF");
+    EXPECT_EQ(model.errorsPanelText(), "OFF-Line");
+    for (PanelKey k : {PanelKey::ErrorsImage, PanelKey::ErrorsImageVoid, PanelKey::StatusImage,
+                       PanelKey::StatusImageVoid, PanelKey::BatteryImage, PanelKey::BatteryImageVoid})
+        EXPECT_TRUE(model.visible(k));
+    // An image panel and its void partner are equally wide, so the bar keeps its places.
+    EXPECT_EQ(panelSpecs()[2].widthTwips, panelSpecs()[3].widthTwips);
+}
+
+TEST_F(StatusBarFixture, PicturePairFollowsOnlyPaletteRed) {
+    struct Case {
+        void (StatusBarModel::*setter)(const std::string&, int16_t);
+        PanelKey image, imageVoid;
+    } pairs[] = {{&StatusBarModel::setErrorsPanel, PanelKey::ErrorsImage, PanelKey::ErrorsImageVoid},
+                 {&StatusBarModel::setStatusPanel, PanelKey::StatusImage, PanelKey::StatusImageVoid},
+                 {&StatusBarModel::setBatteryPanel, PanelKey::BatteryImage, PanelKey::BatteryImageVoid}};
+    for (const auto& p : pairs) {
+        (model.*p.setter)("Frame Error", kRedColour);
+        EXPECT_TRUE(model.visible(p.image));
+        EXPECT_FALSE(model.visible(p.imageVoid));
+        (model.*p.setter)("Msg 7, No Errors", kBlackColour);
+        EXPECT_FALSE(model.visible(p.image));
+        EXPECT_TRUE(model.visible(p.imageVoid));
+        (model.*p.setter)("x", kLightRedColour);
+        EXPECT_FALSE(model.visible(p.image)) << "light red is not red";
+    }
+    EXPECT_EQ(model.errorsPanelText(), "x");
+}
+
+TEST_F(StatusBarFixture, AlarmBeepsOnlyWhenRedWithOpenPortAndExactWord) {
+    struct Case {
+        const char* text;
+        int16_t colour;
+        bool open;
+        int beeps;
+    } cases[] = {{"Status: ALARM", kRedColour, true, 1},  {"Status: ALARM", kRedColour, false, 0},
+                 {"Status: alarm", kRedColour, true, 0},  {"Status: WARN", kRedColour, true, 0},
+                 {"Status: ALARM", kBlackColour, true, 0}, {"Status: ALARM", kLightRedColour, true, 0}};
+    for (const auto& c : cases) {
+        beeps = 0;
+        portIsOpen = c.open;
+        model.setStatusPanel(c.text, c.colour);
+        EXPECT_EQ(beeps, c.beeps) << c.text << " open=" << c.open;
+    }
+}
+
+TEST_F(StatusBarFixture, StatusReachesSkyWindowOnlyWhileItsMenuIsChecked) {
+    model.setStatusPanel("Status: OK", kBlackColour);
+    skyChecked = true;
+    model.setStatusPanel("Status: WARN", kRedColour);
+    ASSERT_EQ(skyTexts.size(), 1u);
+    EXPECT_EQ(skyTexts[0], "Status: WARN");
+}
+
+TEST_F(StatusBarFixture, LogAndActionIgnoreColour) {
+    model.setLogPanel("LOG ON", kRedColour);
+    model.setActionPanel("Handling message", kRedColour);
+    EXPECT_EQ(model.logPanelText(), "LOG ON");
+    EXPECT_EQ(model.text(PanelKey::Action), "Handling message");
+    EXPECT_TRUE(model.visible(PanelKey::ErrorsImage));  // untouched pairs keep their design state
+}
+
+TEST(ErrorBox, DeviceUnavailableAddsPortLinesOnlyWhenClosed) {
+    EXPECT_EQ(composeErrorMessage(53, "File not found", false),
+              "The following Error occurred:\r\n\r\nFile not found\r\nError Number: 53");
+    EXPECT_EQ(composeErrorMessage(68, "Device unavailable", true),
+              "The following Error occurred:\r\n\r\nDevice unavailable\r\nError Number: 68");
+    EXPECT_EQ(composeErrorMessage(68, "Device unavailable", false),
+              "The following Error occurred:\r\n\r\nDevice unavailable\r\nError Number: 68\r\n\r\n"
+              "Communication port may already be in use\r\nor disk drive is not available.\r\n");
+}
