@@ -1,0 +1,192 @@
+#include "platform/profile.h"
+
+#include "platform/text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace nb {
+
+namespace {
+
+std::string trim(std::string_view s) {
+    size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return std::string(s.substr(a, b - a));
+}
+
+bool sameName(std::string_view a, std::string_view b) { return toLower(a) == toLower(b); }
+
+// "[name]" lines; the name is what stands between the brackets, trimmed.
+std::optional<std::string> sectionName(const std::string& line) {
+    const std::string t = trim(line);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    const size_t close = t.find(']');
+    if (close == std::string::npos) return trim(std::string_view(t).substr(1));
+    return trim(std::string_view(t).substr(1, close - 1));
+}
+
+bool isComment(const std::string& line) {
+    const std::string t = trim(line);
+    return !t.empty() && t.front() == ';';
+}
+
+// Key of a "key=value" line, or nullopt for comments and other lines.
+std::optional<std::string> keyOf(const std::string& line) {
+    if (isComment(line)) return std::nullopt;
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    return trim(std::string_view(line).substr(0, eq));
+}
+
+}  // namespace
+
+ProfileDocument::ProfileDocument(const std::string& bytes) {
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t nl = bytes.find('\n', start);
+        const bool last = nl == std::string::npos;
+        if (last) nl = bytes.size();
+        std::string line = bytes.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines_.push_back(std::move(line));
+        start = nl + 1;
+    }
+}
+
+long ProfileDocument::findSection(const std::string& section) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const auto name = sectionName(lines_[i]);
+        if (name && sameName(*name, section)) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+std::optional<std::string> ProfileDocument::value(const std::string& section, const std::string& key) const {
+    const long header = findSection(section);
+    if (header < 0) return std::nullopt;
+    for (size_t i = static_cast<size_t>(header) + 1; i < lines_.size(); ++i) {
+        if (sectionName(lines_[i])) break;
+        const auto k = keyOf(lines_[i]);
+        if (!k || !sameName(*k, key)) continue;
+        std::string v = trim(std::string_view(lines_[i]).substr(lines_[i].find('=') + 1));
+        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+            v = v.substr(1, v.size() - 2);
+        return v;
+    }
+    return std::nullopt;
+}
+
+void ProfileDocument::setValue(const std::string& section, const std::string& key, const std::string& value) {
+    const std::string line = key + "=" + value;
+    const long header = findSection(section);
+    if (header < 0) {
+        lines_.push_back("[" + section + "]");
+        lines_.push_back(line);
+        return;
+    }
+    size_t lastEntry = static_cast<size_t>(header);
+    for (size_t i = static_cast<size_t>(header) + 1; i < lines_.size(); ++i) {
+        if (sectionName(lines_[i])) break;
+        const auto k = keyOf(lines_[i]);
+        if (k && sameName(*k, key)) {
+            lines_[i] = line;
+            return;
+        }
+        if (!trim(lines_[i]).empty()) lastEntry = i;
+    }
+    lines_.insert(lines_.begin() + static_cast<long>(lastEntry) + 1, line);
+}
+
+std::string ProfileDocument::bytes() const {
+    std::string out;
+    for (const auto& l : lines_) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::optional<ProfileDocument> ProfileFile::load() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) return ProfileDocument();
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) {
+        lastError_ = "Cannot read " + path_ + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) {
+        lastError_ = "Cannot read " + path_;
+        return std::nullopt;
+    }
+    return ProfileDocument(ss.str());
+}
+
+std::string ProfileFile::readString(const std::string& section, const std::string& key, const std::string& def,
+                                    std::size_t bufferSize) const {
+    const auto doc = load();
+    std::string v = def;
+    if (doc) {
+        if (auto found = doc->value(section, key)) v = *found;
+    }
+    if (bufferSize == 0) return {};
+    if (v.size() > bufferSize - 1) v.resize(bufferSize - 1);
+    return v;
+}
+
+bool ProfileFile::save(const ProfileDocument& doc) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path_);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const std::string tmp = path_ + ".tmp";
+    const std::string data = doc.bytes();
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        lastError_ = "Cannot write " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            lastError_ = "Cannot write " + path_ + ": " + std::strerror(errno);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    const int syncErr = errno;
+    if (::close(fd) != 0 || !synced) {
+        lastError_ = "Cannot write " + path_ + ": " + std::strerror(synced ? errno : syncErr);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+        lastError_ = "Cannot write " + path_ + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool ProfileFile::writeString(const std::string& section, const std::string& key, const std::string& value) {
+    auto doc = load();
+    if (!doc) return false;
+    doc->setValue(section, key, value);
+    return save(*doc);
+}
+
+}  // namespace nb
