@@ -6,6 +6,12 @@
 
 namespace nb {
 
+// An older-family hexadecimal field (profile sample or status digit): up to
+// four hexadecimal digits as a signed 16-bit number; blanks, tabs and line
+// feeds are skipped, reading stops at the first other non-digit, no digit
+// gives 0.
+int32_t readOlderHexField(std::string_view field);
+
 // Decodes the data part of a message of kind `kind` into dest. Entries past
 // min(profileSamples, dest.size() - 1) are never written. Returns false when
 // a field could not be read (the entries decoded so far stay, no zero fill),

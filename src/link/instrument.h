@@ -1,6 +1,7 @@
 #pragma once
 // The instrument type table: framing, field positions and defaults per model.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace nb {
@@ -36,5 +37,22 @@ struct InstrumentParams {
     std::string MsgEndMarker;
     std::string ModelCaption = "NX17";  // the design caption of the model labels
 };
+
+// The model's default message interval in seconds as the settings text ("60"
+// for KR90, "12" for KR15, "15" otherwise); empty for an unknown code.
+std::string defaultIntervalText(int16_t code);
+
+// ApplyInstrumentType: applies the table row of `code` to `p` (caption, then
+// the message interval, then the fields, then the markers). `fromDialog`
+// selects the interval rule of the instrument type dialog instead of the one
+// of start-up. `readIntervalSetting(defaultText)` returns the settings text
+// of Message_Interval; a text that is no 16-bit number, or whose compressed
+// value would not fit 16 bits, takes the row default and is described in
+// `conversionError` (left unchanged when all is well). Returns false and
+// changes nothing (interval included) for a code outside the six.
+bool applyInstrumentType(int16_t code, bool fromDialog, InstrumentParams& p, int16_t& messageInterval,
+                         int16_t compress,
+                         const std::function<std::string(const std::string& defaultText)>& readIntervalSetting,
+                         std::string* conversionError = nullptr);
 
 }  // namespace nb
