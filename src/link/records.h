@@ -17,12 +17,19 @@ struct ProfileRecord {
     int16_t Valid = 0;  // -1 valid, 0 not
 };
 
+// Qt defines `slots` as a keyword macro; the member keeps its name, and code
+// that has Qt headers in view reaches it through slot(i) / newest().
+#pragma push_macro("slots")
+#undef slots
 struct ProfileRing {
     std::array<ProfileRecord, kRingSlots> slots{};
     int16_t RingIndex = 0;  // slot of the newest profile
     ProfileRecord& newest() { return slots[RingIndex]; }
     const ProfileRecord& newest() const { return slots[RingIndex]; }
+    ProfileRecord& slot(int i) { return slots[static_cast<size_t>(i)]; }
+    const ProfileRecord& slot(int i) const { return slots[static_cast<size_t>(i)]; }
 };
+#pragma pop_macro("slots")
 
 // The newest handled message.
 struct CurrentMessage {

@@ -1,0 +1,281 @@
+#include "link/messagehandler.h"
+
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+
+#include "link/crc16.h"
+#include "link/decode.h"
+#include "link/identify.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+
+namespace nb {
+
+namespace {
+
+constexpr char kStx = '\x02';
+constexpr char kEtx = '\x03';
+constexpr char kEot = '\x04';
+
+int16_t nextRingSlot(int16_t index) {
+    const int next = index + 1;
+    return static_cast<int16_t>(next >= kRingSlots || next < 0 ? 0 : next);
+}
+
+}  // namespace
+
+MessageHandler::MessageHandler(Settings& settings, InstrumentParams& params, CurrentMessage& current,
+                               LinkState& link, ProfileRing& ring, History& history, Panels& panels,
+                               const Clock& clock, MessageWindowText& messageWindow, Hooks hooks)
+    : settings_(settings),
+      params_(params),
+      current_(current),
+      link_(link),
+      ring_(ring),
+      history_(history),
+      panels_(panels),
+      clock_(clock),
+      window_(messageWindow),
+      learner_(link, settings, panels) {
+    setHooks(std::move(hooks));
+}
+
+void MessageHandler::setHooks(Hooks hooks) {
+    hooks_ = std::move(hooks);
+    learner_.setHooks({hooks_.redrawAxisLabels, hooks_.formResize});
+}
+
+std::string MessageHandler::headerFor(int16_t type) {
+    if (type == kKR15) return std::string(1, kStx);
+    if (isNewerFamily(type)) return "NX";
+    if (type == kMV66) return "X";
+    return "KR";
+}
+
+std::string MessageHandler::missingHeaderText(int16_t type) {
+    if (type == kKR15) return "No <STX>";
+    if (isNewerFamily(type)) return "No NX Header";
+    return "No KR Header";
+}
+
+bool MessageHandler::frameEndOk(const std::string& framed, int16_t type) {
+    const size_t n = framed.size();
+    if (type == kMV66) return n >= 1 && framed[n - 1] == kEot;
+    if (n < 3) return false;
+    return framed[n - 3] == (isNewerFamily(type) ? kEot : kEtx);
+}
+
+std::string MessageHandler::ihmeErrorText(std::exception_ptr error, int systemErrorCode) {
+    int number = 5;
+    std::string description = "Invalid procedure call or argument";
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const RuntimeError& e) {
+        number = e.number;
+        description = e.what();
+    } catch (const std::bad_alloc&) {
+        number = 7;
+        description = "Out of memory";
+    } catch (const std::out_of_range&) {
+        number = kErrSubscript;
+        description = "Subscript out of range";
+    } catch (const std::length_error&) {
+        number = kErrSubscript;
+        description = "Subscript out of range";
+    } catch (const std::overflow_error&) {
+        number = kErrOverflow;
+        description = "Overflow";
+    } catch (const std::exception& e) {
+        description = e.what();
+    } catch (...) {
+    }
+    return "Ihme error: " + withLeadingBlank(number) + description + std::to_string(systemErrorCode);
+}
+
+void MessageHandler::errorPath(const std::string& framed) {
+    window_.add("Receiving Error, got the following message\r\n" + framed);
+}
+
+void MessageHandler::reportFailure(const std::string& framed, std::exception_ptr error, int systemErrorCode) {
+    try {
+        window_.add(ihmeErrorText(error, systemErrorCode));
+        errorPath(framed);
+    } catch (...) {
+        // Nothing is left to report with; the handler must still finish.
+    }
+}
+
+template <typename F>
+bool MessageHandler::step(const std::string& framed, F&& f) {
+    try {
+        f();
+        return true;
+    } catch (...) {
+        const int err = errno;
+        reportFailure(framed, std::current_exception(), err);
+        return false;
+    }
+}
+
+void MessageHandler::handleMessage(const std::string& framed) {
+    link_.HandlingMessage = true;
+    step(framed, [&] { panels_.setHourglass(); });
+    step(framed, [&] { panels_.setActionPanel("Handling message", 0); });
+
+    const OleDate now = clock_.now();
+    // Every message counts as an arrival, modem words and bad frames too.
+    step(framed, [&] { learner_.live(now); });
+
+    std::string data;
+    Outcome outcome = Outcome::Rejected;
+    if (step(framed, [&] { outcome = checkMessage(framed, data); }) && outcome == Outcome::Accepted) {
+        handleAccepted(framed, data, now);
+    }
+    finish();
+}
+
+MessageHandler::Outcome MessageHandler::checkMessage(const std::string& framed, std::string& data) {
+    // Modem words are recognised anywhere, even inside a data message.
+    if (inStr(framed, "CONNECT") > 0) {
+        panels_.setErrorsPanel("Connected", kColourBlack);
+        link_.RedialTicks = 0;
+        return Outcome::ModemWord;
+    }
+    if (inStr(framed, "NO CARRIER") > 0) {
+        panels_.setErrorsPanel("No Carrier", kColourRed);
+        learner_.restart();
+        if (settings_.Modem_used == 1 && !settings_.Modem_Initialization_String.empty() && hooks_.sendModemInit) {
+            step(framed, [&] { hooks_.sendModemInit(settings_.Modem_Initialization_String); });
+        }
+        panels_.setErrorsPanel("Re Dial", kColourBlack);
+        return Outcome::ModemWord;
+    }
+
+    const int16_t type = settings_.CEILOMETER;
+    const long h = inStr(framed, headerFor(type));
+    if (h == 0) {
+        panels_.setErrorsPanel(missingHeaderText(type), kColourRed);
+        errorPath(framed);
+        return Outcome::Rejected;
+    }
+    if (!frameEndOk(framed, type)) {
+        panels_.setErrorsPanel("Frame Error", kColourRed);
+        errorPath(framed);
+        return Outcome::Rejected;
+    }
+    data = mid(framed, h);
+    if (isNewerFamily(type) && !newerFamilyCrcOk(data)) {
+        panels_.setErrorsPanel("Checksum Error", kColourRed);
+        errorPath(framed);
+        return Outcome::Rejected;
+    }
+    return Outcome::Accepted;
+}
+
+void MessageHandler::handleAccepted(const std::string& framed, const std::string& data, OleDate now) {
+    const std::string text = " " + data;
+    const int16_t type = settings_.CEILOMETER;
+
+    step(framed, [&] {
+        window_.add("The following message received: " + formatShortDate(now) + " " + formatTime(now) + "\r\n" +
+                    framed);
+    });
+    current_.MessageTimeOfDay = now.timeOfDay();
+    current_.MessageTime = now;
+    step(framed, [&] {
+        if (hooks_.clearMainWindowDrawing) hooks_.clearMainWindowDrawing();
+    });
+
+    Identification id;
+    step(framed, [&] {
+        id = identifyMessage(text, type, settings_.Start_Of_Information, current_.SamplesPerRow);
+    });
+    current_.MsgType = id.kind;
+    current_.SamplesPerRow = id.samplesPerRow;
+    step(framed, [&] {
+        panels_.setErrorsPanel(id.panelText, id.panelRed ? kColourRed : kColourBlack);
+        if (id.switchToCloudHit && !(hooks_.cloudHitChecked && hooks_.cloudHitChecked()) && hooks_.showCloudHitView)
+            hooks_.showCloudHitView();
+        const bool logOk = !hooks_.logOk || hooks_.logOk();
+        const bool logOn = hooks_.logOn && hooks_.logOn();
+        if (id.checkSaveError && !logOk && logOn) panels_.setErrorsPanel("SAVE ERROR", kColourRed);
+    });
+    if (id.kind != 66) {
+        step(framed, [&] {
+            if (hooks_.updateInstantValues) hooks_.updateInstantValues(framed);
+        });
+    }
+
+    // Profile ring. A profile that could not be decoded completely is kept
+    // but flagged invalid, so that the column shows it as missing data rather
+    // than painting a half-decoded profile.
+    ring_.RingIndex = nextRingSlot(ring_.RingIndex);
+    ProfileRecord& slot = ring_.slot(ring_.RingIndex);
+    slot.Valid = id.kind != -1 ? -1 : 0;
+    const bool ringDecoded = step(framed, [&] {
+        if (!decodeProfile(id.dataPart, slot.Profile, id.kind, type, params_.ProfileSamples))
+            throw RuntimeError(kErrSubscript, "Subscript out of range");
+    });
+    if (!ringDecoded) slot.Valid = 0;
+
+    step(framed, [&] {
+        if (history_.HistoryCapacity < 2 || history_.records.size() < static_cast<size_t>(history_.HistoryCapacity))
+            throw RuntimeError(kErrSubscript, "Subscript out of range");
+        HistoryRecord& rec = history_.advance();
+        const bool decoded = decodeProfile(id.dataPart, rec.Profile, id.kind, type, params_.ProfileSamples);
+        rec.Time = current_.MessageTime;
+        rec.Valid = decoded ? slot.Valid : int16_t{0};
+        rec.MsgType = current_.MsgType;
+        rec.SamplesPerRow = current_.SamplesPerRow;
+        rec.Height1 = hooks_.cloudValueCaption ? hooks_.cloudValueCaption(0) : std::string();
+        rec.Height2 = hooks_.cloudValueCaption ? hooks_.cloudValueCaption(1) : std::string();
+        rec.Height3 = hooks_.cloudValueCaption ? hooks_.cloudValueCaption(2) : std::string();
+        rec.CloudText = hooks_.cloudTextCaption0 ? hooks_.cloudTextCaption0() : std::string();
+        if (!decoded) throw RuntimeError(kErrSubscript, "Subscript out of range");
+    });
+
+    step(framed, [&] {
+        if (hooks_.linePlotChecked && hooks_.linePlotChecked() && hooks_.redrawBackscatterProfile)
+            hooks_.redrawBackscatterProfile();
+    });
+    step(framed, [&] {
+        if (hooks_.plotGraphColumn) hooks_.plotGraphColumn(slot);
+    });
+    const bool logOn = hooks_.logOn && hooks_.logOn();
+    step(framed, [&] {
+        if (logOn && hooks_.writeMessageToLog) hooks_.writeMessageToLog(framed);
+    });
+
+    if (settings_.Status_Log == 1) {
+        const std::string field = mid(framed, params_.PosStatusField, 5);
+        if (field != current_.LastStatusField) {
+            current_.LastStatusField = field;
+            if (logOn) {
+                step(framed, [&] {
+                    const OleDate t = clock_.now();
+                    std::vector<std::string> lines{formatShortDate(t) + " " + formatTime(t), panels_.statusPanelText(),
+                                                   hooks_.alarmWarningText ? hooks_.alarmWarningText() : std::string()};
+                    if (hooks_.appendStatusLog) hooks_.appendStatusLog(lines);
+                });
+            }
+            step(framed, [&] {
+                if (hooks_.requestStatusMessage) hooks_.requestStatusMessage();
+            });
+        }
+    }
+}
+
+void MessageHandler::finish() {
+    try {
+        panels_.setActionPanel("", 0);
+    } catch (...) {
+    }
+    try {
+        panels_.restoreMousePointer();
+    } catch (...) {
+    }
+    link_.HandlingMessage = false;
+}
+
+}  // namespace nb
