@@ -1,0 +1,249 @@
+#include "display/canvas.h"
+
+#include <QFont>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "platform/text.h"
+
+namespace nb {
+
+namespace {
+int clampToInt(double v) {
+    if (!std::isfinite(v)) return v > 0 ? 1 << 28 : -(1 << 28);
+    // Far-off coordinates are clipped anyway; keep the arithmetic in range.
+    v = std::clamp(v, -1.0e8, 1.0e8);
+    return static_cast<int>(std::lround(v));
+}
+}  // namespace
+
+Canvas::Canvas(int width, int height) { resize(width, height); }
+
+void Canvas::resize(int width, int height) {
+    image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    setPixelScale();
+    cls();
+}
+
+void Canvas::setPixelScale() {
+    left_ = 0;
+    top_ = 0;
+    sw_ = width();
+    sh_ = height();
+}
+
+void Canvas::setUserScale(double left, double top, double w, double h) {
+    left_ = left;
+    top_ = top;
+    sw_ = w;
+    sh_ = h;
+}
+
+void Canvas::setScaleWidth(double w) { sw_ = w; }
+void Canvas::setScaleHeight(double h) { sh_ = h; }
+void Canvas::setScaleTop(double t) { top_ = t; }
+void Canvas::setScaleLeft(double l) { left_ = l; }
+
+// A zero scale extent would divide by zero; such a scale maps everything to
+// the surface's origin instead.
+int Canvas::toPixelX(double x) const {
+    if (sw_ == 0) return 0;
+    return clampToInt((x - left_) * width() / sw_);
+}
+
+int Canvas::toPixelY(double y) const {
+    if (sh_ == 0) return 0;
+    return clampToInt((y - top_) * height() / sh_);
+}
+
+double Canvas::pixelXToUser(double px) const { return left_ + px * sw_ / width(); }
+double Canvas::pixelYToUser(double py) const { return top_ + py * sh_ / height(); }
+
+QRgb Canvas::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    return image_.pixel(x, y) | 0xFF000000u;
+}
+
+void Canvas::setPixelRaw(int x, int y, QRgb c) {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return;
+    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = c | 0xFF000000u;
+}
+
+void Canvas::fillColumnSpan(int x, int yTop, int yBottom, QRgb c) {
+    if (x < 0 || x >= width()) return;
+    yTop = std::max(yTop, 0);
+    yBottom = std::min(yBottom, height() - 1);
+    if (yTop > yBottom) return;
+    const QRgb v = c | 0xFF000000u;
+    const qsizetype stride = image_.bytesPerLine() / 4;
+    QRgb* p = reinterpret_cast<QRgb*>(image_.scanLine(yTop)) + x;
+    for (int y = yTop; y <= yBottom; ++y, p += stride) *p = v;
+}
+
+void Canvas::applyPixel(int px, int py, QRgb colour) {
+    if (px < 0 || py < 0 || px >= width() || py >= height()) return;
+    QRgb& d = reinterpret_cast<QRgb*>(image_.scanLine(py))[px];
+    switch (drawMode) {
+    case DrawMode::Invert:
+        d = (~d & 0x00FFFFFFu) | 0xFF000000u;
+        break;
+    case DrawMode::NotXor:
+        d = (~(d ^ colour) & 0x00FFFFFFu) | 0xFF000000u;
+        break;
+    default:
+        d = colour | 0xFF000000u;
+        break;
+    }
+}
+
+void Canvas::plot(int px, int py, QRgb colour, bool& dotOn, int& dotCount) {
+    if (drawStyle == DrawStyle::Dot) {
+        // Two on, two off: a dotted grid line that still reads as a line.
+        dotOn = (dotCount % 4) < 2;
+        ++dotCount;
+        if (!dotOn) return;
+    }
+    applyPixel(px, py, colour);
+}
+
+void Canvas::rasterLine(int x0, int y0, int x1, int y1, QRgb colour) {
+    // Bresenham, end point excluded. A far-off line is first trimmed so the
+    // walk never runs for millions of steps.
+    const int w = std::max(1, drawWidth);
+    const int margin = w + 2;
+    const int minX = -margin, maxX = width() + margin, minY = -margin, maxY = height() + margin;
+    if ((x0 < minX && x1 < minX) || (x0 > maxX && x1 > maxX) || (y0 < minY && y1 < minY) ||
+        (y0 > maxY && y1 > maxY))
+        return;
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int x = x0, y = y0;
+    bool dotOn = true;
+    int dotCount = 0;
+    std::set<std::pair<int, int>> wide;  // a pixel is touched once even with a wide pen
+    const long long steps = std::max<long long>(dx, -static_cast<long long>(dy));
+    if (steps > 4LL * (width() + height()) + 64) {
+        // Only axis-parallel lines can get this long in practice; clip them.
+        if (x0 == x1) {
+            const int a = std::clamp(y0, minY, maxY), b = std::clamp(y1, minY, maxY);
+            if (a != y0 || b != y1) return rasterLine(x0, a, x1, b, colour);
+        } else if (y0 == y1) {
+            const int a = std::clamp(x0, minX, maxX), b = std::clamp(x1, minX, maxX);
+            if (a != x0 || b != x1) return rasterLine(a, y0, b, y1, colour);
+        }
+    }
+    while (!(x == x1 && y == y1)) {
+        if (w == 1) {
+            plot(x, y, colour, dotOn, dotCount);
+        } else {
+            const int off = (w - 1) / 2;
+            for (int j = 0; j < w; ++j)
+                for (int i = 0; i < w; ++i) wide.insert({x - off + i, y - off + j});
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    for (const auto& [px, py] : wide) applyPixel(px, py, colour);
+}
+
+void Canvas::line(double x1, double y1, double x2, double y2, QRgb colour) {
+    rasterLine(toPixelX(x1), toPixelY(y1), toPixelX(x2), toPixelY(y2), colour);
+    lastX_ = currentX = x2;
+    lastY_ = currentY = y2;
+}
+
+void Canvas::lineTo(double x2, double y2, QRgb colour) { line(lastX_, lastY_, x2, y2, colour); }
+
+void Canvas::pset(double x, double y, QRgb colour) {
+    const int px = toPixelX(x), py = toPixelY(y);
+    const int w = std::max(1, drawWidth);
+    const int off = (w - 1) / 2;
+    for (int j = 0; j < w; ++j)
+        for (int i = 0; i < w; ++i) applyPixel(px - off + i, py - off + j, colour);
+    lastX_ = currentX = x;
+    lastY_ = currentY = y;
+}
+
+void Canvas::print(const std::string& text) {
+    TextCall call;
+    call.text = text;
+    call.x = currentX;
+    call.y = currentY;
+    call.px = toPixelX(currentX);
+    call.py = toPixelY(currentY);
+    call.colour = foreColor;
+    texts_.push_back(call);
+    {
+        QPainter p(&image_);
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(kFontPixels);
+        p.setFont(f);
+        p.setPen(QColor(foreColor));
+        p.drawText(call.px, call.py + p.fontMetrics().ascent(), QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    // Next line, as the toolkit's Print leaves it.
+    currentX = pixelXToUser(0);
+    currentY = pixelYToUser(call.py + kFontPixels + 2);
+}
+
+void Canvas::cls() {
+    image_.fill(backColor | 0xFF000000u);
+    texts_.clear();
+    currentX = pixelXToUser(0);
+    currentY = pixelYToUser(0);
+}
+
+void Canvas::copyFrom(const Canvas& src, int dstX, int dstY, int w, int h, int srcX, int srcY) {
+    if (w <= 0 || h <= 0) return;
+    // Clip against both surfaces, shifting source and destination together.
+    auto clipAxis = [](int& d, int& s, int& len, int dLimit, int sLimit) {
+        if (d < 0) { s -= d; len += d; d = 0; }
+        if (s < 0) { d -= s; len += s; s = 0; }
+        len = std::min({len, dLimit - d, sLimit - s});
+    };
+    clipAxis(dstX, srcX, w, width(), src.width());
+    clipAxis(dstY, srcY, h, height(), src.height());
+    if (w <= 0 || h <= 0) return;
+    // Through a temporary copy, so overlapping rectangles give the plain result.
+    const QImage tmp = src.image_.copy(srcX, srcY, w, h);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(image_.scanLine(dstY + y)) + dstX, tmp.constScanLine(y),
+                    static_cast<size_t>(w) * sizeof(QRgb));
+}
+
+void Canvas::copyRect(int dstX, int dstY, int w, int h, int srcX, int srcY) {
+    copyFrom(*this, dstX, dstY, w, h, srcX, srcY);
+}
+
+void Canvas::whiteness(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, width()), y1 = std::min(y + h, height());
+    for (int yy = y0; yy < y1; ++yy) {
+        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(yy));
+        std::fill(row + x0, row + std::max(x0, x1), 0xFFFFFFFFu);
+    }
+}
+
+ScaleGuard::ScaleGuard(Canvas& c)
+    : c_(c),
+      left_(roundHalfEven(c.scaleLeft())),
+      top_(roundHalfEven(c.scaleTop())),
+      w_(roundHalfEven(c.scaleWidth())),
+      h_(roundHalfEven(c.scaleHeight())) {}
+
+ScaleGuard::~ScaleGuard() { c_.setUserScale(left_, top_, w_, h_); }
+
+}  // namespace nb

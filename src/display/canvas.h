@@ -1,0 +1,134 @@
+#pragma once
+// A picture surface: a QImage that keeps what is drawn on it until cleared,
+// with the coordinate scales, pens and block copies the graphs are built on.
+//
+// Coordinates: pixel scale (x from the left edge, y from the top edge down)
+// or a user scale in which x runs from scaleLeft to scaleLeft + scaleWidth
+// and y from scaleTop at the top edge to scaleTop + scaleHeight at the bottom
+// edge (a negative height makes y grow upwards). A user coordinate maps to
+// the nearest device pixel, as the old GDI did.
+//
+// Lines follow GDI's LineTo: the start pixel is drawn, the end pixel is not,
+// so consecutive segments never paint a pixel twice (that is what keeps the
+// invert and not-xor pens reversible).
+#include <QImage>
+#include <QRgb>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nb {
+
+enum class DrawMode : int16_t {
+    Invert = 6,   // destination inverted, the colour is ignored
+    NotXor = 10,  // NOT (destination XOR pen)
+    CopyPen = 13,
+};
+
+enum class DrawStyle : int16_t {
+    Solid = 0,
+    Dot = 2,
+};
+
+// One Print call, kept so that tests (and anyone else) can read axis texts
+// without recognising glyphs.
+struct TextCall {
+    std::string text;
+    double x = 0, y = 0;  // CurrentX / CurrentY in the scale of the call
+    int px = 0, py = 0;   // the same in pixels
+    QRgb colour = 0;
+};
+
+class Canvas {
+public:
+    Canvas(int width = 1, int height = 1);
+
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    // New pixel size: the surface is cleared, as a resized picture box is.
+    void resize(int width, int height);
+
+    // ScaleMode 3: pixel coordinates.
+    void setPixelScale();
+    void setUserScale(double left, double top, double width, double height);
+    double scaleLeft() const { return left_; }
+    double scaleTop() const { return top_; }
+    double scaleWidth() const { return sw_; }
+    double scaleHeight() const { return sh_; }
+    void setScaleWidth(double w);
+    void setScaleHeight(double h);
+    void setScaleTop(double t);
+    void setScaleLeft(double l);
+
+    // Scale to device pixel (nearest, may lie off the surface).
+    int toPixelX(double x) const;
+    int toPixelY(double y) const;
+    double pixelXToUser(double px) const;
+    double pixelYToUser(double py) const;
+
+    DrawMode drawMode = DrawMode::CopyPen;
+    DrawStyle drawStyle = DrawStyle::Solid;
+    int drawWidth = 1;  // 1..3 are what the program uses
+    QRgb foreColor = qRgb(0, 0, 0);
+    QRgb backColor = qRgb(255, 255, 255);
+    double currentX = 0, currentY = 0;
+
+    // Line with start point and colour given; lineTo continues from the last
+    // end point; both in the current scale, mode, style and width.
+    void line(double x1, double y1, double x2, double y2, QRgb colour);
+    void line(double x1, double y1, double x2, double y2) { line(x1, y1, x2, y2, foreColor); }
+    void lineTo(double x2, double y2, QRgb colour);
+    void lineTo(double x2, double y2) { lineTo(x2, y2, foreColor); }
+    // A dot drawWidth pixels wide.
+    void pset(double x, double y, QRgb colour);
+    // Text at (currentX, currentY) in foreColor; the position moves to the
+    // start of the next line, as the toolkit's Print does.
+    void print(const std::string& text);
+
+    void cls();  // the whole surface takes backColor; the text record is emptied
+
+    // BitBlt within this surface: SRCCOPY as if through a temporary bitmap,
+    // and WHITENESS. Pixel coordinates; parts outside the surface are clipped.
+    void copyRect(int dstX, int dstY, int w, int h, int srcX, int srcY);
+    void copyFrom(const Canvas& src, int dstX, int dstY, int w, int h, int srcX, int srcY);
+    void whiteness(int x, int y, int w, int h);
+
+    // Direct pixel access for the column painter (pixel coordinates, clipped).
+    QRgb pixel(int x, int y) const;
+    void setPixelRaw(int x, int y, QRgb c);
+    // Paints pixel rows [yTop, yBottom] of column x in copy pen; clipped.
+    void fillColumnSpan(int x, int yTop, int yBottom, QRgb c);
+
+    const QImage& image() const { return image_; }
+    const std::vector<TextCall>& texts() const { return texts_; }
+    void clearTextRecord() { texts_.clear(); }
+
+    // Font height in pixels of the label font (8.25 pt Arial at 96 dpi).
+    static constexpr int kFontPixels = 11;
+
+private:
+    void plot(int px, int py, QRgb colour, bool& dotOn, int& dotCount);
+    void applyPixel(int px, int py, QRgb colour);
+    void rasterLine(int x0, int y0, int x1, int y1, QRgb colour);
+
+    QImage image_;
+    double left_ = 0, top_ = 0, sw_ = 1, sh_ = 1;
+    double lastX_ = 0, lastY_ = 0;
+    std::vector<TextCall> texts_;
+};
+
+// Saves a surface's scale on entry and puts it back on exit, as every
+// drawing routine must; saved values are rounded to whole numbers.
+class ScaleGuard {
+public:
+    explicit ScaleGuard(Canvas& c);
+    ~ScaleGuard();
+    ScaleGuard(const ScaleGuard&) = delete;
+    ScaleGuard& operator=(const ScaleGuard&) = delete;
+
+private:
+    Canvas& c_;
+    double left_, top_, w_, h_;
+};
+
+}  // namespace nb

@@ -1,0 +1,75 @@
+#pragma once
+// The time-height graph picCombination: places each message's column, counts
+// and marks missed columns, scrolls (or prints and clears) a full graph, and
+// moves the cursor mark that shows where the next column goes.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "app/settings.h"
+#include "display/canvas.h"
+#include "display/columnpaint.h"
+#include "display/graphstate.h"
+#include "link/instrument.h"
+#include "link/panels.h"
+#include "link/records.h"
+
+namespace nb {
+
+// Missed columns between two messages s seconds apart, one column per
+// `interval` seconds: floor(s / interval - 0.6), never negative. Exact integer
+// arithmetic; 0 for an interval that is not positive. `negative` tells
+// whether the unclamped count was below 0.
+long long missedColumns(long long seconds, long long interval, bool* negative = nullptr);
+// Backward step: trunc(s / interval + 0.5), s negative when going back.
+long long missedColumnsBackward(long long seconds, long long interval);
+
+// BitBlt-scroll of a whole picture: shift > 0 moves it left, shift <= 0 right;
+// the freed strip turns white. A shift of the width or more whitens it all.
+void scrollPicture(int shift, Canvas& pic);
+// A short light-red tick at the bottom edge of a column.
+void drawMissingColumn(Canvas& pic, int column);
+// A short green not-xor tick at the bottom edge; drawing it twice restores.
+void toggleCursorMark(Canvas& pic, int column);
+
+// What the graph calls outside itself.
+struct GraphHooks {
+    std::function<void()> redrawAxisLabels;   // RedrawAxisLabels
+    std::function<void()> toggleCloudGrid;    // ToggleCloudGrid: erases a drawn grid
+    std::function<bool()> autoPrintChecked;   // check mark of mnuAutoPrint
+    std::function<void()> printGraph;         // PrintGraph
+    std::function<void()> emptyHistory;       // HistoryIndex and HistoryWrapped to 0
+};
+
+class TimeHeightGraph {
+public:
+    TimeHeightGraph(Canvas& picCombination, GraphState& state, const Settings& settings,
+                    const CurrentMessage& message, const InstrumentParams& params, const HitCaptions& captions,
+                    Panels* panels = nullptr);
+
+    GraphHooks hooks;
+
+    void plotGraphColumn(std::span<const int32_t> profile, int16_t valid);
+    void plotGraphColumnBackward(std::span<const int32_t> profile);
+    void clearCloudGraph();
+
+    // Keeps the widest hit point inside the graph: 2, 3 or 4 pixels.
+    int margin() const;
+    Canvas& picture() { return pic_; }
+
+private:
+    void paintColumn(std::span<const int32_t> profile, bool checkKind);
+    void eraseCursor();
+    void eraseGridIfDrawn();
+    void redrawAxisLabels();
+
+    Canvas& pic_;
+    GraphState& st_;
+    const Settings& s_;
+    const CurrentMessage& msg_;
+    const InstrumentParams& params_;
+    const HitCaptions& captions_;
+    Panels* panels_;
+};
+
+}  // namespace nb
