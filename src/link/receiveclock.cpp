@@ -1,0 +1,204 @@
+#include "link/receiveclock.h"
+
+#include "link/messagehandler.h"
+#include "platform/text.h"
+
+namespace nb {
+
+namespace {
+
+// Each statement of the tick stands on its own: one that fails is skipped
+// and the tick goes on, so a vanished port never stops the clock.
+template <typename F>
+void guarded(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+constexpr long long kLongSilenceSeconds = 130;
+constexpr int16_t kRedialTicks = 30;
+constexpr long long kLogOnFreeBytes = 6000000;
+
+}  // namespace
+
+void MessageCutter::append(const std::string& chunk) {
+    buffer_ += chunk;
+    if (buffer_.size() > kBufferLimit) buffer_ = chunk;
+}
+
+std::optional<MessageCutter::Cut> MessageCutter::next(std::string_view startMarker, std::string_view endMarker) {
+    for (;;) {
+        const long a = inStr(buffer_, startMarker);
+        const long b = inStr(buffer_, endMarker);
+        if (a > 0 && b == 0) {
+            // A message has begun but not ended: keep it from its start.
+            buffer_ = mid(buffer_, a);
+            return std::nullopt;
+        }
+        if (a > 0 && b < a) {
+            // The tail of a broken message stands before the next start
+            // marker; drop it and look again, so that a complete message
+            // behind it is cut now and not lost to a quiet tick.
+            buffer_ = mid(buffer_, a);
+            continue;
+        }
+        if (a > 0) {
+            const long endLen = static_cast<long>(endMarker.size());
+            const long last = b + endLen - 1;  // 1-based position of the last character of the frame
+            Cut cut;
+            cut.text = mid(buffer_, a, last - a + 1);
+            cut.last = last < 1;  // an empty end marker at position 1 consumed nothing
+            buffer_ = mid(buffer_, last + 1);
+            return cut;
+        }
+        long p = inStr(buffer_, "CONNECT");
+        if (p == 0) p = inStr(buffer_, "NO CARRIER");
+        if (p > 0) return Cut{mid(buffer_, p), true};
+        if (buffer_.size() > kKeepWithoutMarker) buffer_ = buffer_.substr(buffer_.size() - kKeepWithoutMarker);
+        return std::nullopt;
+    }
+}
+
+ReceiveClock::ReceiveClock(SerialLine& line, const Clock& clock, Settings& settings, const InstrumentParams& params,
+                           const CurrentMessage& current, LinkState& link, Panels& panels, MessageSink handleMessage,
+                           Hooks hooks)
+    : line_(line),
+      clock_(clock),
+      settings_(settings),
+      params_(params),
+      current_(current),
+      link_(link),
+      panels_(panels),
+      handleMessage_(std::move(handleMessage)),
+      hooks_(std::move(hooks)) {}
+
+bool ReceiveClock::skipTick() const {
+    if (link_.HandlingMessage || link_.StatusEnquiryBusy == 1) return true;
+    bool playing = false;
+    guarded([&] { playing = hooks_.playing && hooks_.playing(); });
+    return playing;
+}
+
+bool ReceiveClock::portOpen() const {
+    bool open = false;
+    guarded([&] { open = line_.portOpen(); });
+    return open;
+}
+
+long long ReceiveClock::secondsSinceMessage() const { return secondsBetween(current_.MessageTime, clock_.now()); }
+
+void ReceiveClock::tick() {
+    if (skipTick()) return;
+    guarded([&] { receive(); });
+    guarded([&] { supervise(); });
+    guarded([&] { redial(); });
+    guarded([&] { logSide(); });
+}
+
+void ReceiveClock::receive() {
+    bool haveInput = false;
+    std::string chunk;
+    bool readFailed = false;
+    try {
+        if (line_.portOpen() && line_.inBufferCount() >= 1) {
+            chunk = line_.input();
+            haveInput = true;
+        }
+    } catch (...) {
+        // A port that cannot be read this second keeps what the buffer holds.
+        readFailed = true;
+    }
+    if (readFailed) return;
+    if (!haveInput) {
+        cutter_.clear();
+        return;
+    }
+    cutter_.append(chunk);
+
+    // Every complete message of the chunk is handed over now: one left in the
+    // buffer would be emptied by the next tick without input.
+    while (auto cut = cutter_.next(params_.MsgStartMarker, params_.MsgEndMarker)) {
+        guarded([&] {
+            if (handleMessage_) handleMessage_(cut->text);
+        });
+        if (cut->last || skipTick()) break;
+    }
+}
+
+void ReceiveClock::supervise() {
+    const OleDate now = clock_.now();
+    const long long s = secondsSinceMessage();
+    const bool overdue = portOpen() && s > static_cast<long long>(settings_.Message_Interval) + 10;
+    auto frameCaption = [&] { return hooks_.valuesFrameCaption ? hooks_.valuesFrameCaption() : std::string(); };
+    auto unit = [&] { return hooks_.unitText ? hooks_.unitText() : std::string(); };
+
+    if (overdue && (link_.IntervalState >= 4 || s > kLongSilenceSeconds)) {
+        guarded([&] {
+            if (hooks_.setDateTimeLabel) {
+                hooks_.setDateTimeLabel(
+                    formatDayMonth(current_.MessageTime) + " " + formatTime(OleDate{current_.MessageTimeOfDay}),
+                    kColourRed);
+            }
+        });
+        guarded([&] { panels_.setErrorsPanel("NO MESSAGE", kColourRed); });
+        guarded([&] {
+            if (inStr(frameCaption(), "Instant Values") > 0 && hooks_.setValuesFrame)
+                hooks_.setValuesFrame("Last Values " + unit(), kColourRed);
+        });
+        return;
+    }
+    guarded([&] {
+        if (hooks_.setDateTimeLabel) hooks_.setDateTimeLabel(formatDayMonth(now) + " " + formatTime(now), kColourBlack);
+    });
+    if (!overdue) {
+        guarded([&] {
+            if (inStr(frameCaption(), "Last Values") > 0 && hooks_.setValuesFrame)
+                hooks_.setValuesFrame("Instant Values " + unit(), kColourBlack);
+        });
+    }
+}
+
+void ReceiveClock::redial() {
+    if (!portOpen()) return;
+    bool carrier = true;
+    guarded([&] { carrier = line_.cdHolding(); });
+    if (carrier || settings_.Modem_used != 1) return;
+    if (secondsSinceMessage() <= 2LL * settings_.Message_Interval) return;
+    if (link_.RedialTicks <= kRedialTicks) {
+        ++link_.RedialTicks;
+        return;
+    }
+    link_.IntervalState = 0;
+    guarded([&] {
+        if (!settings_.Modem_Initialization_String.empty() && hooks_.sendModemInit)
+            hooks_.sendModemInit(settings_.Modem_Initialization_String);
+    });
+    guarded([&] { panels_.setErrorsPanel("ReDial", kColourBlack); });
+    link_.RedialTicks = 0;
+}
+
+std::string ReceiveClock::diskFreeText(long long freeBytes) {
+    if (freeBytes >= kLogOnFreeBytes) return "LOG ON";
+    return std::to_string(freeBytes / 1000000) + "MB free";
+}
+
+void ReceiveClock::logSide() {
+    bool logging = false;
+    guarded([&] { logging = hooks_.logOn && hooks_.logOn(); });
+    if (logging) {
+        guarded([&] {
+            if (hooks_.rollLogSliceIfDue) hooks_.rollLogSliceIfDue();
+        });
+        guarded([&] {
+            if (hooks_.logDriveFreeBytes) panels_.setLogPanel(diskFreeText(hooks_.logDriveFreeBytes()), kColourBlack);
+        });
+        return;
+    }
+    guarded([&] {
+        if (panels_.logPanelText() != "DISK FULL") panels_.setLogPanel("LOG OFF", kColourBlack);
+    });
+}
+
+}  // namespace nb

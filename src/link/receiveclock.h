@@ -1,0 +1,101 @@
+#pragma once
+// The one-second clock of the main window (frmMain.tmrClock_Timer), the main
+// loop of the link: moves waiting characters into the receive buffer, cuts
+// framed messages and modem words out of it for HandleMessage, supervises the
+// arrival of messages, redials a lost modem line and keeps the log panel.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/settings.h"
+#include "link/instrument.h"
+#include "link/panels.h"
+#include "link/records.h"
+#include "link/serialline.h"
+#include "platform/clock.h"
+
+namespace nb {
+
+// The receive buffer and its cutting rules, apart from the port.
+class MessageCutter {
+public:
+    static constexpr size_t kBufferLimit = 16384;
+    static constexpr size_t kKeepWithoutMarker = 10;  // longest modem word fits
+
+    struct Cut {
+        std::string text;
+        // Cutting must stop after this one: the buffer was not consumed by
+        // it (a modem word stays for the next tick, an empty end marker cuts
+        // nothing), so cutting again would hand over the same text.
+        bool last = false;
+    };
+
+    // Appends a chunk; a buffer that then passes the limit restarts with the
+    // chunk alone.
+    void append(const std::string& chunk);
+    // The next text to hand to HandleMessage, or nothing when no complete
+    // message or modem word remains (the buffer is then trimmed as needed).
+    std::optional<Cut> next(std::string_view startMarker, std::string_view endMarker);
+
+    void clear() { buffer_.clear(); }
+    const std::string& buffer() const { return buffer_; }
+
+private:
+    std::string buffer_;
+};
+
+class ReceiveClock {
+public:
+    struct Hooks {
+        std::function<bool()> playing;  // PlaybackState.Playing
+        std::function<bool()> logOn;    // check mark of mnuLogOn
+        // Step 5.1, owned by the log files: start the next log file when the
+        // current time slice has ended.
+        std::function<void()> rollLogSliceIfDue;
+        // GetDiskFreeBytes of the log drive; may throw when it cannot be read.
+        std::function<long long()> logDriveFreeBytes;
+        std::function<void(const std::string& caption, int16_t colour)> setDateTimeLabel;  // lblDateTime
+        std::function<std::string()> valuesFrameCaption;                                   // fraValues
+        std::function<void(const std::string& caption, int16_t colour)> setValuesFrame;
+        std::function<std::string()> unitText;  // GraphState.UnitText
+        std::function<void(const std::string& text)> sendModemInit;
+    };
+
+    using MessageSink = std::function<void(const std::string& framed)>;
+
+    ReceiveClock(SerialLine& line, const Clock& clock, Settings& settings, const InstrumentParams& params,
+                 const CurrentMessage& current, LinkState& link, Panels& panels, MessageSink handleMessage,
+                 Hooks hooks = {});
+
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    void tick();
+
+    MessageCutter& cutter() { return cutter_; }
+
+    // The Log panel text for a number of free bytes on the log drive.
+    static std::string diskFreeText(long long freeBytes);
+
+private:
+    bool skipTick() const;
+    void receive();
+    void supervise();
+    void redial();
+    void logSide();
+    bool portOpen() const;
+    long long secondsSinceMessage() const;
+
+    SerialLine& line_;
+    const Clock& clock_;
+    Settings& settings_;
+    const InstrumentParams& params_;
+    const CurrentMessage& current_;
+    LinkState& link_;
+    Panels& panels_;
+    MessageSink handleMessage_;
+    Hooks hooks_;
+    MessageCutter cutter_;
+};
+
+}  // namespace nb
