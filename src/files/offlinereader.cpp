@@ -1,0 +1,250 @@
+#include "files/offlinereader.h"
+
+#include <QDate>
+#include <cmath>
+#include <optional>
+
+#include "link/instrument.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+
+namespace nb {
+
+namespace {
+
+constexpr char kSOH = '\x01';
+constexpr char kETX = '\x03';
+
+// No body can hold a line longer than this, so a longer line is only ever
+// tested for its first characters and its length; keeping all of it would let
+// a file without CR (a Unix-converted copy, a binary file) fill the memory.
+constexpr std::size_t kLineKeep = kMaxOfflineBody + 3;
+
+// One numeric field as a whole number, as the date and time builders take
+// them (16-bit, rounded half to even).
+std::optional<int> fieldValue(std::string_view text, long pos, long len) {
+    const std::string f = mid(text, pos, len);
+    if (!isNumeric(f)) return std::nullopt;
+    const auto v = parseNumber(f);
+    if (!v) return std::nullopt;
+    const auto i = toInt16(*v);
+    if (!i) return std::nullopt;
+    return *i;
+}
+
+long long floorDiv(long long a, long long b) {
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+const QDate kOleEpoch(1899, 12, 30);
+
+}  // namespace
+
+bool MessagePositions::set(int n, int64_t position) {
+    if (n < 1 || n > kMaxOfflineMessages) return false;
+    pos_[static_cast<std::size_t>(n)] = position;
+    return true;
+}
+
+int64_t MessagePositions::at(int n) const {
+    if (n < 1 || n > kMaxOfflineMessages) return 0;
+    return pos_[static_cast<std::size_t>(n)];
+}
+
+int16_t parseLogTimestamp(std::string_view text, OleDate& stamp) {
+    if (text.size() < 19) return 0;
+    const auto year = fieldValue(text, 1, 4);
+    const auto month = fieldValue(text, 6, 2);
+    const auto day = fieldValue(text, 9, 2);
+    const auto hour = fieldValue(text, 12, 2);
+    const auto minute = fieldValue(text, 15, 2);
+    const auto second = fieldValue(text, 18, 2);
+    if (!year || !month || !day || !hour || !minute || !second) return 0;
+
+    // Month 13 is January of the next year, month 0 December of the one before.
+    const long long m0 = static_cast<long long>(*month) - 1;
+    const long long y = *year + floorDiv(m0, 12);
+    const int m = static_cast<int>(m0 - floorDiv(m0, 12) * 12) + 1;
+    if (y < 100 || y > 9999) return 0;
+    const QDate first(static_cast<int>(y), m, 1);
+    if (!first.isValid()) return 0;
+    const long long days = kOleEpoch.daysTo(first) + (*day - 1);
+    const long long secs = static_cast<long long>(*hour) * 3600 + static_cast<long long>(*minute) * 60 + *second;
+    const double value = static_cast<double>(days) + static_cast<double>(secs) / kSecondsPerDay;
+    const QDate result = kOleEpoch.addDays(static_cast<qint64>(std::floor(value)));
+    if (!result.isValid() || result.year() < 100 || result.year() > 9999) return 0;
+    stamp = OleDate{value};
+    return 1;
+}
+
+bool parseTimeOfDay(std::string_view text, OleDate& time) {
+    if (text.size() < 8) return false;
+    const auto hour = fieldValue(text, 1, 2);
+    const auto minute = fieldValue(text, 4, 2);
+    const auto second = fieldValue(text, 7, 2);
+    if (!hour || !minute || !second) return false;
+    const long long secs = static_cast<long long>(*hour) * 3600 + static_cast<long long>(*minute) * 60 + *second;
+    // A time of day carries no date: whatever does not land inside one day
+    // is no time of day.
+    if (secs < 0 || secs >= 86400) return false;
+    time = OleDate{static_cast<double>(secs) / kSecondsPerDay};
+    return true;
+}
+
+void sortStrings(std::vector<std::string>& list, int lastIndex) {
+    const int last = std::min<long long>(lastIndex, static_cast<long long>(list.size()));
+    // Insertion sort from element 3 on, moving down no further than element 2.
+    for (int i = 3; i <= last; ++i) {
+        std::string item = std::move(list[static_cast<std::size_t>(i - 1)]);
+        int j = i - 1;
+        // std::string compares by unsigned character code.
+        while (j >= 2 && list[static_cast<std::size_t>(j - 1)] > item) {
+            list[static_cast<std::size_t>(j)] = std::move(list[static_cast<std::size_t>(j - 1)]);
+            --j;
+        }
+        list[static_cast<std::size_t>(j)] = std::move(item);
+    }
+}
+
+void OfflineReader::openPlaybackFile(const std::string& path) {
+    close();
+    file_.open(path, std::ios::in | std::ios::binary);
+    if (!file_.is_open()) {
+        file_.clear();
+        throw RuntimeError(kErrFileNotFound, "File not found: " + path);
+    }
+}
+
+void OfflineReader::close() {
+    if (file_.is_open()) file_.close();
+    file_.clear();
+}
+
+int64_t OfflineReader::position() {
+    if (!file_.is_open()) return 0;
+    const auto off = file_.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    if (off == std::streampos(-1)) return 0;
+    return static_cast<int64_t>(off) + 1;
+}
+
+bool OfflineReader::seek(int64_t pos) {
+    if (!file_.is_open() || pos < 1) return false;
+    const auto r = file_.rdbuf()->pubseekpos(static_cast<std::streamoff>(pos - 1), std::ios::in);
+    return r != std::streampos(-1);
+}
+
+bool OfflineReader::readFileLine(std::string& line) {
+    line.clear();
+    if (!file_.is_open()) return false;
+    auto* sb = file_.rdbuf();
+    using Traits = std::char_traits<char>;
+    int c = sb->sbumpc();
+    if (c == Traits::eof()) return false;
+    while (c != Traits::eof() && c != '\r') {
+        if (line.size() < kLineKeep) line.push_back(static_cast<char>(c));
+        c = sb->sbumpc();
+    }
+    if (c == '\r' && sb->sgetc() == '\n') sb->sbumpc();
+    line += "\r\n";
+    return true;
+}
+
+void OfflineReader::reframeQuorvel(std::string& body, bool kr15) {
+    if (body.size() >= 2) body.erase(body.size() - 2);
+    if (kr15) {
+        body = "\r\r\n" + body + "\x03\r\n";
+    } else {
+        body = std::string(1, kSOH) + body + "\x03\r\n";
+    }
+}
+
+OfflineReader::BodyEnd OfflineReader::readMessageBody(std::string& message, int16_t format,
+                                                      int64_t& tooLongLineStart) {
+    std::string line;
+    for (;;) {
+        const int64_t lineStart = position();
+        if (!readFileLine(line)) return BodyEnd::EndOfFile;
+        if (message.size() + line.size() > kMaxOfflineBody) {
+            reports_.emplace_back(format == kOfflineQuorvel ? kQuorvelTooLongText : kOwnTooLongText);
+            tooLongLineStart = lineStart;
+            return BodyEnd::TooLong;
+        }
+        message += line;
+        if (line.size() <= 3) break;
+    }
+    if (format == kOfflineQuorvel) reframeQuorvel(message, type_ == kKR15);
+    return BodyEnd::Complete;
+}
+
+OfflineReader::BodyEnd OfflineReader::readMessageBodyKR15(std::string& message, int16_t format,
+                                                          int64_t& tooLongLineStart) {
+    // A Quorvel record has no ETX line of its own; it ends like every other.
+    if (format == kOfflineQuorvel) return readMessageBody(message, format, tooLongLineStart);
+    std::string line;
+    for (;;) {
+        const int64_t lineStart = position();
+        if (!readFileLine(line)) return BodyEnd::EndOfFile;
+        if (message.size() + line.size() > kMaxOfflineBody) {
+            reports_.emplace_back(kOwnTooLongText);
+            tooLongLineStart = lineStart;
+            return BodyEnd::TooLong;
+        }
+        message += line;
+        if (line[0] == kETX) return BodyEnd::Complete;
+    }
+}
+
+int16_t OfflineReader::readNextMessage(std::string& message, OleDate& stamp, int64_t& pos) {
+    pos = position();
+    std::string line;
+    for (;;) {
+        if (!readFileLine(line)) return kOfflineNone;
+        int16_t format = kOfflineNone;
+        OleDate found{};
+        if (line[0] == '-' && parseLogTimestamp(std::string_view(line).substr(1), found) == 1) {
+            format = kOfflineOwnFormat;
+        } else if (line[0] == '=' && line.size() >= 3 && parseTimeOfDay(std::string_view(line).substr(2), found)) {
+            format = kOfflineQuorvel;
+        }
+        if (format == kOfflineNone) continue;
+
+        std::string body;
+        int64_t resumeAt = 0;
+        const BodyEnd end = type_ == kKR15 ? readMessageBodyKR15(body, format, resumeAt)
+                                           : readMessageBody(body, format, resumeAt);
+        switch (end) {
+            case BodyEnd::Complete:
+                message = std::move(body);
+                stamp = found;
+                return format;
+            case BodyEnd::EndOfFile:
+                return kOfflineNone;
+            case BodyEnd::TooLong:
+                // One broken record must not end the playback of a whole file:
+                // the report is collected, and the search resumes at the line
+                // that did not fit, which may well be the next record's stamp.
+                if (!seek(resumeAt)) return kOfflineNone;
+                pos = resumeAt;
+                break;
+        }
+    }
+}
+
+int16_t OfflineReader::readMessageByIndex(const MessagePositions& positions, int n, std::string& message,
+                                          OleDate& stamp) {
+    const int64_t p = positions.at(n);
+    if (p == 0) return -1;
+    if (!seek(p)) return kOfflineNone;
+    int64_t ignored = 0;
+    return readNextMessage(message, stamp, ignored);
+}
+
+std::vector<std::string> OfflineReader::takeReports() {
+    std::vector<std::string> out;
+    out.swap(reports_);
+    return out;
+}
+
+}  // namespace nb

@@ -1,0 +1,317 @@
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "files/offlinereader.h"
+#include "link/instrument.h"
+#include "platform/errors.h"
+#include "platform/oledate.h"
+
+using namespace nb;
+
+namespace {
+
+const std::string CRLF = "\r\n";
+const std::string SOH(1, '\x01');
+const std::string STX(1, '\x02');
+const std::string ETX(1, '\x03');
+const std::string EOT(1, '\x04');
+
+// A fresh folder per test; files are written byte for byte.
+class OfflineReaderTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    std::string write(const std::string& bytes, const std::string& name = "A6121314.DAT") {
+        const std::string path = dir.path().toStdString() + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+        return path;
+    }
+
+    // What the log writer puts around every message.
+    static std::string header() { return "-Ceilometer Logfile " + CRLF + "-File created: 14.12.2026 12:00:00" + CRLF; }
+    static std::string trailer() { return "-File Closed: 14.12.2026 13:00:00" + CRLF; }
+    static std::string record(const std::string& stamp, const std::string& message) {
+        return stamp + CRLF + message + CRLF;
+    }
+
+    struct Read {
+        int16_t result;
+        std::string message;
+        OleDate stamp;
+        int64_t position;
+    };
+    static Read next(OfflineReader& r) {
+        Read out{0, "", OleDate{}, 0};
+        out.result = r.readNextMessage(out.message, out.stamp, out.position);
+        return out;
+    }
+};
+
+// A newer-family message: SOH, header line, data lines, a last line of
+// ETX, check digits and EOT.
+std::string nxMessage(const std::string& tag) {
+    return SOH + "NX170001" + CRLF + "10 00100 ///// ///// " + tag + CRLF + "00100 0064 0007 0000" + CRLF +
+           "0a0b0c0d0e0f" + CRLF + ETX + "1a2b" + EOT + CRLF;
+}
+
+}  // namespace
+
+TEST_F(OfflineReaderTest, LogFileYieldsEachRecordWithItsStampThenNothing) {
+    const std::string path = write(header() + record("-2026-12-14 12:00:15", nxMessage("A")) +
+                                   record("-2026-12-14 12:00:30", nxMessage("B")) +
+                                   record("-2026-12-14 12:00:45", nxMessage("C")) + trailer());
+    OfflineReader r(kNX17);
+    r.openPlaybackFile(path);
+    const char* tags[] = {"A", "B", "C"};
+    const int seconds[] = {15, 30, 45};
+    for (int i = 0; i < 3; ++i) {
+        const Read got = next(r);
+        ASSERT_EQ(got.result, kOfflineOwnFormat) << i;
+        EXPECT_EQ(got.message, nxMessage(tags[i]) + CRLF);
+        EXPECT_EQ(got.stamp, OleDate::fromParts(2026, 12, 14, 12, 0, seconds[i]));
+    }
+    EXPECT_EQ(next(r).result, kOfflineNone);
+    EXPECT_EQ(next(r).result, kOfflineNone);
+    EXPECT_TRUE(r.takeReports().empty());
+}
+
+TEST(OfflineStamp, StampLinesTable) {
+    struct Case {
+        const char* line;  // from its second character on
+        bool valid;
+        OleDate expected;
+    } cases[] = {
+        {"2026-12-14 12:34:56\r\n", true, OleDate::fromParts(2026, 12, 14, 12, 34, 56)},
+        {"2026/12/14 12:34:56\r\n", true, OleDate::fromParts(2026, 12, 14, 12, 34, 56)},
+        {"2026-13-01 00:00:00\r\n", true, OleDate::fromParts(2027, 1, 1)},
+        {"2026-12-31 24:00:00\r\n", true, OleDate::fromParts(2027, 1, 1)},
+        {"2026-12-14 12:3x:56\r\n", false, {}},
+        {"Ceilometer Logfile \r\n", false, {}},
+        {"2026-12-14 12:34:5", false, {}},  // too short
+        {"9e99-12-14 12:34:56\r\n", false, {}},
+    };
+    for (const auto& c : cases) {
+        OleDate stamp{-7.0};
+        const int16_t ok = parseLogTimestamp(c.line, stamp);
+        EXPECT_EQ(ok, c.valid ? 1 : 0) << c.line;
+        EXPECT_EQ(stamp, c.valid ? c.expected : OleDate{-7.0}) << c.line;
+    }
+}
+
+TEST_F(OfflineReaderTest, RecordWithLetterInMinutesIsSkippedWhole) {
+    const std::string path = write(header() + record("-2026-12-14 12:0x:15", nxMessage("A")) +
+                                   record("-2026/12/14 12:00:30", nxMessage("B")) + trailer());
+    OfflineReader r(kNX17);
+    r.openPlaybackFile(path);
+    const Read got = next(r);
+    ASSERT_EQ(got.result, kOfflineOwnFormat);
+    EXPECT_EQ(got.message, nxMessage("B") + CRLF);
+    EXPECT_EQ(got.stamp, OleDate::fromParts(2026, 12, 14, 12, 0, 30));
+    EXPECT_EQ(next(r).result, kOfflineNone);
+}
+
+TEST_F(OfflineReaderTest, QuorvelRecordIsReframedAsALiveMessage) {
+    struct Case {
+        int16_t type;
+        std::string expected;
+    } cases[] = {
+        {kNX17, SOH + "ABC\r\nDEF\r\n" + ETX + CRLF},
+        {kKR15, "\r\r\nABC\r\nDEF\r\n" + ETX + CRLF},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write("= 14:20:05\r\nABC\r\nDEF\r\n\r\n", "Q.DAT");
+        OfflineReader r(c.type);
+        r.openPlaybackFile(path);
+        const Read got = next(r);
+        ASSERT_EQ(got.result, kOfflineQuorvel);
+        EXPECT_EQ(got.message, c.expected);
+        EXPECT_EQ(got.stamp, OleDate{(14 * 3600 + 20 * 60 + 5) / 86400.0});
+        EXPECT_LT(got.stamp.value, 1.0);
+        EXPECT_EQ(next(r).result, kOfflineNone);
+    }
+}
+
+TEST_F(OfflineReaderTest, BothFormatsMixInOneFile) {
+    const std::string path = write("=x14:20:05\r\nABC\r\n\r\n" + record("-2026-12-14 12:00:15", nxMessage("A")));
+    OfflineReader r(kNX17);
+    r.openPlaybackFile(path);
+    EXPECT_EQ(next(r).result, kOfflineQuorvel);
+    EXPECT_EQ(next(r).result, kOfflineOwnFormat);
+    EXPECT_EQ(next(r).result, kOfflineNone);
+}
+
+// The body limit counts the CR LF of every line: a body of one line of 9,998
+// characters plus CR LF is exactly 10,000.
+TEST_F(OfflineReaderTest, BodyLimitIsTenThousandCharacters) {
+    struct Case {
+        const char* stampLine;
+        std::size_t lineLength;
+        int16_t result;
+        const char* report;
+    } cases[] = {
+        {"-2026-12-14 12:00:15", 9998 - 3, kOfflineOwnFormat, nullptr},
+        {"-2026-12-14 12:00:15", 9999 - 3, kOfflineNone, kOwnTooLongText},
+        {"= 12:00:15", 9998 - 3, kOfflineQuorvel, nullptr},
+        {"= 12:00:15", 9999 - 3, kOfflineNone, kQuorvelTooLongText},
+    };
+    for (const auto& c : cases) {
+        // One long line and a short closing line "X" CR LF (3 characters).
+        const std::string body = std::string(c.lineLength, 'a') + CRLF + "X" + CRLF;
+        const std::string path = write(std::string(c.stampLine) + CRLF + body, "L.DAT");
+        OfflineReader r(kNX17);
+        r.openPlaybackFile(path);
+        const Read got = next(r);
+        EXPECT_EQ(got.result, c.result) << c.stampLine << " " << c.lineLength;
+        const auto reports = r.takeReports();
+        if (c.report) {
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_EQ(reports[0], c.report);
+        } else {
+            EXPECT_TRUE(reports.empty());
+            EXPECT_EQ(got.message.size(), c.stampLine[0] == '-' ? 10000u : 10000u - 2 + 4);
+        }
+    }
+}
+
+TEST_F(OfflineReaderTest, OverLongRecordIsReportedAndReadingGoesOn) {
+    // A record that lost its end (a crash while writing) runs straight into
+    // the next one: the next record's stamp line must not be swallowed.
+    const std::string broken = "-2026-12-14 12:00:00" + CRLF + SOH + "NX17" + CRLF;
+    std::string junk;
+    while (junk.size() < 10050) junk += std::string(60, 'z') + CRLF;
+    const std::string path = write(header() + broken + junk + record("-2026-12-14 12:00:15", nxMessage("A")) +
+                                   record("-2026-12-14 12:00:30", nxMessage("B")));
+    OfflineReader r(kNX17);
+    r.openPlaybackFile(path);
+    Read a = next(r);
+    ASSERT_EQ(a.result, kOfflineOwnFormat);
+    EXPECT_EQ(a.message, nxMessage("A") + CRLF);
+    EXPECT_EQ(r.takeReports(), std::vector<std::string>{kOwnTooLongText});
+    Read b = next(r);
+    ASSERT_EQ(b.result, kOfflineOwnFormat);
+    EXPECT_EQ(b.message, nxMessage("B") + CRLF);
+    EXPECT_EQ(next(r).result, kOfflineNone);
+
+    // The position of the message after the broken record reads it again
+    // without a second report.
+    MessagePositions pos;
+    pos.set(1, a.position);
+    std::string again;
+    OleDate stamp{};
+    EXPECT_EQ(r.readMessageByIndex(pos, 1, again, stamp), kOfflineOwnFormat);
+    EXPECT_EQ(again, a.message);
+    EXPECT_TRUE(r.takeReports().empty());
+}
+
+TEST_F(OfflineReaderTest, KR15RecordWithoutEtxAtEndOfFileYieldsNothing) {
+    const std::string msg = STX + "10 00100 00200 00300" + CRLF + "0000 0001" + CRLF + ETX + CRLF;
+    const std::string cut = STX + "10 00100 00200 00300" + CRLF + "0000 0001" + CRLF;
+    const std::string path = write(header() + record("-2026-12-14 12:00:15", msg) + "-2026-12-14 12:00:27" + CRLF + cut);
+    OfflineReader r(kKR15);
+    r.openPlaybackFile(path);
+    const Read first = next(r);
+    ASSERT_EQ(first.result, kOfflineOwnFormat);
+    EXPECT_EQ(first.message, msg);
+    EXPECT_EQ(next(r).result, kOfflineNone);
+    EXPECT_TRUE(r.takeReports().empty());
+}
+
+// Write each model's message the way the log writer does (stamp line, the
+// message as received, CR LF) and read it back.
+TEST_F(OfflineReaderTest, RoundTripPerModel) {
+    struct Case {
+        int16_t type;
+        std::string message;
+        bool extraLineEnd;  // the writer's CR LF is read as part of the body
+    } cases[] = {
+        {kKR90, SOH + "KR900001" + CRLF + "10 00100 00200 00300" + CRLF + "00a0 00b0" + CRLF + ETX + CRLF, false},
+        {kKR30, SOH + "KR300001" + CRLF + "10 00100 00200 00300" + CRLF + "fff0 0001" + CRLF + ETX + CRLF, false},
+        {kKR15, STX + "10 00100 00200 00300" + CRLF + "0000 0001" + CRLF + ETX + CRLF, false},
+        {kNX17, nxMessage("A"), true},
+        {kNX29, SOH + "NX290001" + CRLF + "10 00100 ///// /////" + CRLF + ETX + "ffff" + EOT + CRLF, true},
+        {kMV66, STX + "X66001" + CRLF + "0 00100 01000 /////" + CRLF + "\xb5\xe9 latin-1 bytes" + CRLF + EOT, true},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write(header() + record("-2026-12-14 23:59:59", c.message) +
+                                           record("-2026-12-15 00:00:14", c.message) + trailer(),
+                                       "R" + std::to_string(c.type) + ".DAT");
+        OfflineReader r(c.type);
+        r.openPlaybackFile(path);
+        const std::string expected = c.message + (c.extraLineEnd ? CRLF : "");
+        Read first = next(r);
+        ASSERT_EQ(first.result, kOfflineOwnFormat) << c.type;
+        EXPECT_EQ(first.message, expected) << c.type;
+        EXPECT_EQ(first.stamp, OleDate::fromParts(2026, 12, 14, 23, 59, 59));
+        Read second = next(r);
+        ASSERT_EQ(second.result, kOfflineOwnFormat) << c.type;
+        EXPECT_EQ(second.message, expected) << c.type;
+        EXPECT_EQ(second.stamp, OleDate::fromParts(2026, 12, 15, 0, 0, 14));
+        EXPECT_EQ(next(r).result, kOfflineNone) << c.type;
+
+        // Stepping back re-reads by stored position.
+        MessagePositions pos;
+        pos.set(1, first.position);
+        pos.set(2, second.position);
+        std::string again;
+        OleDate stamp{};
+        EXPECT_EQ(r.readMessageByIndex(pos, 1, again, stamp), kOfflineOwnFormat);
+        EXPECT_EQ(again, expected);
+        EXPECT_EQ(stamp, first.stamp);
+    }
+}
+
+TEST_F(OfflineReaderTest, LinesEndAtCrOrCrLfAndKeepALoneLf) {
+    const std::string path = write("one\rtwo\r\nthr\nee\r\nlast");
+    OfflineReader r;
+    r.openPlaybackFile(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (r.readFileLine(line)) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one\r\n", "two\r\n", "thr\nee\r\n", "last\r\n"}));
+    EXPECT_EQ(line, "");
+}
+
+TEST_F(OfflineReaderTest, ReadMessageByIndexWithoutPositionLeavesMessage) {
+    const std::string path = write(header() + record("-2026-12-14 12:00:15", nxMessage("A")));
+    OfflineReader r(kNX17);
+    r.openPlaybackFile(path);
+    MessagePositions pos;
+    std::string message = "unchanged";
+    OleDate stamp{};
+    for (int n : {0, 1, 7, kMaxOfflineMessages, kMaxOfflineMessages + 1, -3}) {
+        EXPECT_EQ(r.readMessageByIndex(pos, n, message, stamp), -1) << n;
+        EXPECT_EQ(message, "unchanged");
+    }
+    EXPECT_TRUE(pos.set(kMaxOfflineMessages, 1));
+    EXPECT_FALSE(pos.set(kMaxOfflineMessages + 1, 1));
+    EXPECT_FALSE(pos.set(0, 1));
+}
+
+TEST_F(OfflineReaderTest, MissingFileThrowsAndReadsNothing) {
+    OfflineReader r;
+    EXPECT_THROW(r.openPlaybackFile(dir.path().toStdString() + "/nope.dat"), RuntimeError);
+    EXPECT_FALSE(r.isOpen());
+    std::string m;
+    OleDate s{};
+    int64_t p = -1;
+    EXPECT_EQ(r.readNextMessage(m, s, p), kOfflineNone);
+    EXPECT_EQ(p, 0);
+}
+
+TEST(OfflineSort, SortsAfterTheFolderByCharacterCode) {
+    std::vector<std::string> list{"/data/logs", "b.dat", "A.dat", "a.dat"};
+    sortStrings(list, 4);
+    EXPECT_EQ(list, (std::vector<std::string>{"/data/logs", "A.dat", "a.dat", "b.dat"}));
+
+    std::vector<std::string> latin{"z", "\xe9.dat", "b.dat", "Z.dat"};
+    sortStrings(latin, 99);  // past the end counts as the end
+    EXPECT_EQ(latin, (std::vector<std::string>{"z", "Z.dat", "b.dat", "\xe9.dat"}));
+
+    std::vector<std::string> partial{"dir", "c", "b", "a"};
+    sortStrings(partial, 3);
+    EXPECT_EQ(partial, (std::vector<std::string>{"dir", "b", "c", "a"}));
+}
