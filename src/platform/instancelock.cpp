@@ -41,7 +41,8 @@ InstanceLock::~InstanceLock() {
 }
 
 std::unique_ptr<InstanceLock> InstanceLock::tryAcquire(const std::string& dir, const std::string& name,
-                                                       std::string* error) {
+                                                       std::string* error, bool* heldElsewhere) {
+    if (heldElsewhere) *heldElsewhere = false;
     const int fd = openLockFile(dir, name, error);
     if (fd < 0) return nullptr;
     int rc;
@@ -49,7 +50,9 @@ std::unique_ptr<InstanceLock> InstanceLock::tryAcquire(const std::string& dir, c
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        if (error) *error = errno == EWOULDBLOCK ? "held by another copy" : std::strerror(errno);
+        const bool held = errno == EWOULDBLOCK;
+        if (heldElsewhere) *heldElsewhere = held;
+        if (error) *error = held ? "held by another copy" : std::strerror(errno);
         ::close(fd);
         return nullptr;
     }

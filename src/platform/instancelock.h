@@ -20,10 +20,10 @@ public:
     ~InstanceLock();
 
     // Takes the lock of settings file `name` without waiting; nullptr when
-    // another holder has it or the lock file cannot be opened (reason in
-    // *error when given).
+    // another holder has it (*heldElsewhere set) or the lock file cannot be
+    // opened (reason in *error when given).
     static std::unique_ptr<InstanceLock> tryAcquire(const std::string& dir, const std::string& name,
-                                                    std::string* error = nullptr);
+                                                    std::string* error = nullptr, bool* heldElsewhere = nullptr);
     // Whether someone (this process included) holds the lock of `name`.
     static bool isHeld(const std::string& dir, const std::string& name);
 

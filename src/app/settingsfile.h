@@ -1,0 +1,120 @@
+#pragma once
+// The settings file of one running copy: reading its 65 keys in start-up
+// order with their conversions and defaults, the save command
+// (mnuSaveSettingsNow) and the factory reset (mnuRestore / RestoreDefaults).
+//
+// A key whose text its type cannot take is reported (the messages are
+// collected for the window to show), takes its default, and loading goes on:
+// one bad line must not leave the rest of the program unconfigured.
+#include "app/settings.h"
+#include "platform/profile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nb {
+
+inline constexpr const char* kSettingsSection = "NUBIRON";
+inline constexpr const char* kRestoreRefusal = "Close port and open log files before restoring defaults";
+
+// The keys that live with the main window (twips) and the serial control
+// rather than in Settings.
+struct WindowAndPort {
+    int16_t WindowState = 0;  // 0 normal, 1 minimised, 2 maximised
+    float Top = 0, Left = 0, Width = 0, Height = 0;
+    std::string Comm_Settings = "19200,n,8,1";
+    int16_t Comm_Port = 1;
+};
+
+// The sky-condition window's current place and size (twips) at save time.
+struct SkyWindowGeometry {
+    double Top = 0, Left = 0, Height = 4356, Width = 5256;
+};
+
+// --- conversions of one value ---------------------------------------------
+std::optional<int16_t> convertInt16(const std::string& text);   // rounded half-even
+std::optional<int32_t> convertInt32(const std::string& text);   // rounded half-even
+std::optional<float> convertSingle(const std::string& text);
+// "06:00", "6:00", "6:0", "23:59:59" -> fraction of a day.
+std::optional<double> convertTime(const std::string& text);
+// At most seven significant digits, a whole number without a decimal point.
+std::string formatSingle(double value);
+// "h:nn": 0.25 -> "6:00"; 23:59:59 -> "23:59".
+std::string formatFileLength(double dayFraction);
+// The interval written to the file: per graph column back to per message,
+// rounded half-even, at least 15.
+int16_t messageIntervalForFile(int16_t inMemory, int16_t compress);
+// Split ratio as the file holds it (tenths, rounded half-even).
+int16_t splitRatioForFile(double ratio);
+// Built-in interval of a type code; nullopt for a code that is none of the six.
+std::optional<int16_t> defaultMessageInterval(int16_t ceilometer);
+// A File_Char the log settings dialog would refuse (it would let a log file
+// name leave the log folder): . \ / : * ? < > | and the double quote.
+bool fileCharForbidden(const std::string& fileChar);
+
+// --- reading at start-up ---------------------------------------------------
+// Reads the keys stage by stage, so that start-up can place its own steps
+// between them in the documented order.
+class SettingsReader {
+public:
+    SettingsReader(const ProfileFile& file, std::string fileName);
+
+    // ReadIniString: the key from section "NUBIRON", or `def`.
+    std::string readIniString(const std::string& key, const std::string& def) const;
+
+    // Keys 1-9: modem keys, Terminal_Settings, Start_Of_Information, then the
+    // window keys. The default size is 640 x 480 pixels in twips.
+    void readModemAndWindow(Settings& s, WindowAndPort& w, double twipsPerPixelX, double twipsPerPixelY);
+    // Keys 10-20: port, log keys, Main_Caption.
+    void readPortLogAndCaption(Settings& s, WindowAndPort& w);
+    // Keys 21-61; the sky window's default place comes from the main window
+    // as start-up has placed it.
+    void readGraphAndSky(Settings& s, const WindowAndPort& placed);
+    // Key 62 (an unknown type code is reported and replaced by 17).
+    void readCeilometer(Settings& s);
+    // Key 63 with the type's default; also used by the instrument type dialog.
+    void readMessageInterval(Settings& s);
+    // Keys 64-65.
+    void readStartOptions(Settings& s);
+
+    // One message per key that could not be taken, in reading order.
+    const std::vector<std::string>& errors() const { return errors_; }
+
+private:
+    int16_t int16Key(const std::string& key, int16_t def);
+    int32_t int32Key(const std::string& key, int32_t def);
+    float singleKey(const std::string& key, const std::string& defText);
+    void report(const std::string& key, const std::string& value, const std::string& expected,
+                const std::string& used);
+
+    const ProfileFile& file_;
+    std::string fileName_;
+    std::optional<ProfileDocument> doc_;
+    std::vector<std::string> errors_;
+};
+
+// The in-memory interval counts seconds per graph column.
+void applyCompressionToInterval(Settings& s);
+
+// --- saving (mnuSaveSettingsNow) -------------------------------------------
+// Writes the 60 keys in save order. The sky window's geometry is copied into
+// Settings first (a value beyond 16 bits is reported and the previous one is
+// kept). Returns the reports, among them one when the file cannot be written.
+std::vector<std::string> saveSettings(ProfileFile& file, Settings& s, const WindowAndPort& w,
+                                      const SkyWindowGeometry& sky);
+// The same keys and values into a document (exposed for tests).
+std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const WindowAndPort& w,
+                                        const SkyWindowGeometry& sky);
+
+// --- restore (mnuRestore) --------------------------------------------------
+// The refusal text while the port or an off-line file is open; nullopt when
+// the restore may go ahead. Logging alone does not block it.
+std::optional<std::string> restoreRefusal(bool portOpen, bool offlineFileOpen);
+// RestoreDefaults on the records: the caller then sets the window title
+// (windowTitle in startup.h), resets CompressCounter, hides the sky panel and
+// redraws, as the restore command goes on.
+void restoreDefaults(Settings& s, WindowAndPort& w);
+
+}  // namespace nb

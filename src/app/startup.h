@@ -1,0 +1,88 @@
+#pragma once
+// The pieces of start-up and shutdown that do not need a window: which
+// settings file a copy uses and its instance number, the first placement of
+// the main window, its title, reading all settings in order, and a shutdown
+// that reports a failing step and still runs the next.
+#include "app/settingsfile.h"
+#include "platform/instancelock.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nb {
+
+// "NUBIRON" n ".INI".
+std::string instanceFileName(int n);
+
+// The settings file chosen by the command line: "NUBIRON", the text exactly as
+// typed, ".INI", when the text is a number whose whole part is 1 to 99
+// ("07" -> NUBIRON07.INI, "2.5" -> NUBIRON2.5.INI); nullopt otherwise.
+std::optional<std::string> commandLineFileName(const std::string& commandLine);
+
+// This copy's number and settings file, with the locks that keep them ours
+// for the life of the process.
+struct InstanceClaim {
+    int16_t InstanceNumber = 0;
+    std::string IniFileName;
+    std::vector<std::unique_ptr<InstanceLock>> locks;
+    // Set when the copy must not start: its settings file is in use.
+    std::string refusal;
+    // Set when numbering could not be protected (lock folder unusable).
+    std::string warning;
+};
+
+// The first number whose settings-file lock is free; with a command-line
+// number, also the lock of the file it names, refused when another copy
+// holds it.
+InstanceClaim claimInstance(const std::string& lockDir, const std::string& commandLine);
+
+// The refusal text for a settings file that another copy uses.
+std::string settingsInUseText(const std::string& iniFileName);
+
+struct ScreenInfo {
+    double widthTwips = 15360;   // 1024 px at 15 twips
+    double heightTwips = 11520;  // 768 px
+    double twipsPerPixelX = 15;
+    double twipsPerPixelY = 15;
+};
+
+// Three screen widths in pixels: the column history's capacity.
+int16_t historyCapacity(const ScreenInfo& screen);
+
+// When the stored position is 0,0 (a first start) the window takes three
+// quarters of the screen, centred; otherwise the stored values stay.
+void placeMainWindow(WindowAndPort& w, const ScreenInfo& screen);
+
+// WindowTitle: "NUBIRON - <Main_Caption>", or "NUBIRON - Port <n>" without one.
+std::string windowTitle(const std::string& mainCaption, int16_t commPort);
+// The caption while logging: the title, two blanks and "[<log file>]".
+std::string loggingTitle(const std::string& windowTitle, const std::string& logFileName);
+
+// Reads every key in start-up order with the placement between the window
+// keys and the port keys, and the interval multiplied by the compression.
+// Returns the reports of keys that could not be taken.
+std::vector<std::string> loadAllSettings(const ProfileFile& file, const std::string& iniFileName,
+                                         const ScreenInfo& screen, Settings& s, WindowAndPort& w);
+
+// Runs the shutdown steps in order; a step that throws is reported with its
+// name and the next one runs all the same.
+class ShutdownRunner {
+public:
+    using Report = std::function<void(const std::string& step, const std::string& message)>;
+    void add(std::string name, std::function<void()> step);
+    // Returns the number of steps that failed.
+    int run(const Report& report) const;
+
+private:
+    struct Step {
+        std::string name;
+        std::function<void()> fn;
+    };
+    std::vector<Step> steps_;
+};
+
+}  // namespace nb
