@@ -1,0 +1,90 @@
+#pragma once
+// Everything around the two graphs: the time axis under the time-height
+// graph, the height axes beside both graphs, the value axis of the profile
+// plot, the grid lines drawn by the same tick rules, and the axis captions.
+// Label texts go through Canvas::print, so they can be read back from the
+// canvas's record of text calls.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/settings.h"
+#include "display/canvas.h"
+#include "display/graphstate.h"
+#include "link/records.h"
+
+namespace nb {
+
+// A number as the axis labels show it: at most 15 significant digits, so
+// binary noise such as 0.6000000000000001 never reaches the screen.
+std::string axisNumberText(double value);
+// The same with the toolkit's leading blank for non-negative numbers.
+std::string axisNumberPrinted(double value);
+
+int16_t wrapHourOfDay(int16_t hour);
+
+// Rows to thousands of the display unit: /10 in feet, /33.32 in metres for
+// the newer family, /33 in metres otherwise.
+double rowsToThousands(double rows, int16_t units, int16_t instrumentType);
+
+enum class YAxisImage { AltitudeFt, AltitudeM, DistanceFt, DistanceM };
+
+struct AxisCaptions {
+    std::string lblXaxis = "TIME (h)";
+    std::string lblXaxisBack = "BackScatter";
+    bool lblXaxisBackVisible = false;
+    YAxisImage image = YAxisImage::AltitudeFt;
+};
+
+struct AxesHooks {
+    std::function<void()> toggleCloudGrid;  // ToggleCloudGrid of picCombination
+    std::function<bool()> linePlotChecked;  // mnuLinePlot
+    std::function<bool()> splitScreenChecked;
+    std::function<void(const std::string&)> setValuesCaption;  // fraValues caption
+};
+
+// The surfaces the axes draw on; any may be absent.
+struct AxesPictures {
+    Canvas* picCombination = nullptr;
+    Canvas* picXLabels = nullptr;
+    Canvas* picYLabels = nullptr;
+    Canvas* picLines = nullptr;
+    Canvas* picXLabelsBack = nullptr;
+    Canvas* picYLabelsBack = nullptr;
+};
+
+class Axes {
+public:
+    Axes(AxesPictures pictures, GraphState& state, const Settings& settings, const CurrentMessage& message);
+
+    AxesHooks hooks;
+    AxisCaptions captions;
+
+    void redrawAxisLabels();
+    void drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, int16_t colour, int16_t invert);
+    void drawTimeAxisTicks(double start, double end, double firstTick, double step, Canvas& pic, int16_t colour,
+                           int16_t grid);
+    void drawCloudYLabels();
+    void drawHeightAxis(double low, double high, Canvas& pic, int16_t colour, int16_t grid, int16_t kind);
+    void drawYTicks(double low, double high, double firstTick, double step, Canvas& pic, int16_t colour,
+                    int16_t grid);
+    void drawStepLinearAxis(double low, double high, Canvas& pic, int16_t grid, int16_t preset);
+    void drawBackscatterAxes();
+    void drawProfileXAxis(double low, double high, Canvas& pic, int16_t colour);
+    void drawXTicks(double low, double high, double firstTick, double step, Canvas& pic, int16_t colour,
+                    int16_t grid);
+    void updateAxisCaptions();
+
+    const AxesPictures& pictures() const { return pics_; }
+
+private:
+    AxesPictures pics_;
+    GraphState& st_;
+    const Settings& s_;
+    const CurrentMessage& msg_;
+};
+
+// Rectangle outline in the picture's current ForeColor and scale; returns 1.
+int16_t drawFrame(Canvas& pic, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+}  // namespace nb
