@@ -84,10 +84,6 @@ std::string windowTitle(const std::string& mainCaption, int16_t commPort) {
     return "NUBIRON - " + mainCaption;
 }
 
-std::string loggingTitle(const std::string& title, const std::string& logFileName) {
-    return title + "  [" + logFileName + "]";
-}
-
 std::vector<std::string> loadAllSettings(const ProfileFile& file, const std::string& iniFileName,
                                          const ScreenInfo& screen, Settings& s, WindowAndPort& w) {
     SettingsReader reader(file, iniFileName);

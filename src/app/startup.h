@@ -59,8 +59,6 @@ void placeMainWindow(WindowAndPort& w, const ScreenInfo& screen);
 
 // WindowTitle: "NUBIRON - <Main_Caption>", or "NUBIRON - Port <n>" without one.
 std::string windowTitle(const std::string& mainCaption, int16_t commPort);
-// The caption while logging: the title, two blanks and "[<log file>]".
-std::string loggingTitle(const std::string& windowTitle, const std::string& logFileName);
 
 // Reads every key in start-up order with the placement between the window
 // keys and the port keys, and the interval multiplied by the compression.

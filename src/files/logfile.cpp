@@ -1,0 +1,330 @@
+#include "files/logfile.h"
+
+#include "platform/palette.h"
+#include "platform/text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nb {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::string two(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+RuntimeError errnoError(int err, const std::string& path) {
+    const std::string text = std::string(std::strerror(err)) + ": " + path;
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT: return RuntimeError(kErrDiskFull, "Disk full (" + text + ")");
+        case ENOENT:
+        case ENOTDIR: return RuntimeError(kErrPathNotFound, "Path not found (" + text + ")");
+        case EACCES:
+        case EPERM:
+        case EROFS: return RuntimeError(kErrPermissionDenied, "Permission denied (" + text + ")");
+        default: return RuntimeError(kErrDeviceIo, "Device I/O error (" + text + ")");
+    }
+}
+
+std::string dateTimeText(OleDate t) { return formatShortDate(t) + " " + formatTime(t); }
+
+}  // namespace
+
+// --- pure pieces -------------------------------------------------------------
+
+std::string logFileName(const std::string& fileChar, OleDate now) {
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return fileChar + std::to_string(d.year() % 10) + two(d.month()) + two(d.day()) + two(t.hour()) + ".DAT";
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+std::optional<OleDate> sliceStart(double fileLength, OleDate now) {
+    const long long secs = std::llround(fileLength * kSecondsPerDay);
+    const long long h = secs / 3600;
+    const long long m = (secs % 3600) / 60;
+    const QDate d = now.date();
+    const int hour = now.time().hour();
+    if (h == 23 && m == 59) return OleDate::fromParts(d.year(), d.month(), d.day());
+    if (h <= 0) return std::nullopt;
+    if (24 % h == 0) {
+        const int k = static_cast<int>(hour / h);
+        return OleDate::fromParts(d.year(), d.month(), d.day(), static_cast<int>(k * h));
+    }
+    return OleDate::fromParts(d.year(), d.month(), d.day(), hour);
+}
+
+long long sliceSeconds(double fileLength) {
+    if (fileLength > 0.99) return 86400;
+    return std::llround(fileLength * kSecondsPerDay);
+}
+
+bool sliceEnded(OleDate start, double fileLength, OleDate now) {
+    return secondsBetween(start, now) >= sliceSeconds(fileLength);
+}
+
+std::string timeStampLine(OleDate t) {
+    const QDate d = t.date();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "-%04d-%02d-%02d ", d.year() % 10000, d.month(), d.day());
+    return buf + formatTime(t);
+}
+
+std::string logRecord(OleDate t, const std::string& message) {
+    return timeStampLine(t) + kCrLf + message + kCrLf;
+}
+
+std::string headerLines(OleDate t) {
+    return std::string("-Ceilometer Logfile ") + kCrLf + "-File created: " + dateTimeText(t) + kCrLf;
+}
+
+std::string trailerLine(OleDate t) { return "-File Closed: " + dateTimeText(t) + kCrLf; }
+
+std::string freeSpaceText(long long freeBytes) {
+    if (freeBytes >= kLowDiskBytes) return "LOG ON";
+    return std::to_string(freeBytes / 1'000'000) + "MB free";
+}
+
+int32_t getDiskFreeBytes(const DiskSpace& disk, const std::string& folder) {
+    const std::string where = folder.empty() ? std::string(".") : folder;
+    const auto free = disk.freeBytes(where);
+    if (!free) throw RuntimeError(kErrDeviceUnavailable, "Device unavailable: " + where);
+    return *free > 2'000'000'000ULL ? 2'000'000'000 : static_cast<int32_t>(*free);
+}
+
+std::string statusFileName(const std::string& logFileName) {
+    return logFileName.substr(0, logFileName.size() >= 3 ? logFileName.size() - 3 : 0) + "sta";
+}
+
+std::string zipArchivePath(const std::string& zipFilePath, const std::string& logFileName) {
+    const size_t slash = logFileName.rfind('/');
+    const std::string name = slash == std::string::npos ? logFileName : logFileName.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string() : logFileName.substr(0, slash + 1);
+    const std::string last12 = name.size() > 12 ? name.substr(name.size() - 12) : name;
+    // No archive folder chosen: next to the log file, never the file system root.
+    return joinPath(zipFilePath.empty() ? folder : zipFilePath, last12.substr(0, 8));
+}
+
+std::vector<std::string> zipArguments(const Settings& s, const std::string& logFileName) {
+    return {s.Del_After_Zip != 0 ? "-m" : "-a", zipArchivePath(s.Zip_File_Path, logFileName), logFileName};
+}
+
+std::string loggingTitle(const std::string& windowTitle, const std::string& logFileName) {
+    return windowTitle + "  [" + logFileName + "]";
+}
+
+std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, const std::string& alarmText) {
+    return dateTimeText(t) + kCrLf + statusPanelText + kCrLf + alarmText + kCrLf;
+}
+
+// --- file access -------------------------------------------------------------
+
+void PosixFileWriter::append(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) throw errnoError(errno, path);
+    struct stat st {};
+    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            // Half a record would confuse every reader of the file.
+            if (before >= 0 && ::ftruncate(fd, before) != 0) { /* nothing more can be done */ }
+            ::close(fd);
+            throw errnoError(err, path);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) throw errnoError(errno, path);
+}
+
+void testPathWritableOrThrow(const std::string& folder) {
+    std::string path = joinPath(folder, "TEST.TMP");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        // Someone else's TEST.TMP: test with a name of our own instead.
+        std::string templ = joinPath(folder, "TEST.TMP.XXXXXX");
+        fd = ::mkstemp(templ.data());
+        path = templ;
+    }
+    if (fd < 0) throw errnoError(errno, path);
+    ::close(fd);
+    if (::unlink(path.c_str()) != 0) throw errnoError(errno, path);
+}
+
+// --- LogFiles ----------------------------------------------------------------
+
+LogFiles::LogFiles(const Settings& settings, Panels& panels, const Clock& clock, FileWriter& writer,
+                   ProcessStarter& starter, const DiskSpace& disk, LogHooks hooks)
+    : settings_(settings),
+      panels_(panels),
+      clock_(clock),
+      writer_(writer),
+      starter_(starter),
+      disk_(disk),
+      hooks_(std::move(hooks)) {}
+
+void LogFiles::reportError(const RuntimeError& e) {
+    if (state.LogErrorsShown == 1 && hooks_.showError) hooks_.showError(e);
+}
+
+int16_t LogFiles::createLogFile() {
+    const OleDate now = clock_.now();
+    try {
+        // The slice is checked before anything is written, so a length the
+        // slices cannot use leaves no header-only file behind.
+        const auto start = sliceStart(settings_.File_Length, now);
+        if (!start)
+            throw RuntimeError(kErrDivisionByZero,
+                               "The log file length " + std::string("has no whole hours; logging cannot start"));
+        const std::string path = joinPath(settings_.Log_File_Path, logFileName(settings_.File_Char, now));
+        writer_.append(path, headerLines(now));
+        state.LogDrive = settings_.Log_File_Path.empty() ? std::string(".") : settings_.Log_File_Path;
+        state.LogFileName = path;
+        state.LogOk = 1;
+        if (settings_.Status_Log == 1) state.StatusFileName = statusFileName(path);
+        state.LogFileStart = *start;
+        return 1;
+    } catch (const RuntimeError& e) {
+        reportError(e);
+        return 0;
+    }
+}
+
+void LogFiles::mnuLogOnClick() {
+    if (on_) return;
+    state.LogFileNum = createLogFile();
+    try {
+        if (state.LogFileNum == 0) {
+            if (hooks_.setLogButton) hooks_.setLogButton(false);
+            return;
+        }
+        on_ = true;
+        if (hooks_.setLogMenus) hooks_.setLogMenus(true);
+        if (hooks_.setLogButton) hooks_.setLogButton(true);
+        if (settings_.Main_Caption.empty() && hooks_.setCaption)
+            hooks_.setCaption(loggingTitle(windowTitle, state.LogFileName));
+        panels_.setLogPanel("LOG ON", kBlack);
+    } catch (const RuntimeError& e) {
+        reportError(e);
+    } catch (const std::exception& e) {
+        reportError(RuntimeError(kErrDeviceIo, e.what()));
+    }
+}
+
+void LogFiles::mnuLogOffClick() {
+    if (!on_) return;
+    on_ = false;
+    try {
+        if (hooks_.setLogMenus) hooks_.setLogMenus(false);
+        if (hooks_.setLogButton) hooks_.setLogButton(false);
+        panels_.setLogPanel("LOG OFF", kBlack);
+        if (hooks_.setCaption) hooks_.setCaption(windowTitle);
+        writer_.append(state.LogFileName, trailerLine(clock_.now()));
+        if (settings_.Enable_Zip != 0) {
+            const auto result = starter_.startDetached(settings_.Zip_Exe, zipArguments(settings_, state.LogFileName));
+            if (result == StartResult::NotFound) {
+                if (state.LogErrorsShown == 1 && hooks_.showMessage) hooks_.showMessage(kZipNotFoundText);
+            } else if (result == StartResult::Failed) {
+                reportError(RuntimeError(kErrDeviceIo, "The zip program " + settings_.Zip_Exe + " could not be started"));
+            }
+        }
+    } catch (const RuntimeError& e) {
+        reportError(e);
+    } catch (const std::exception& e) {
+        reportError(RuntimeError(kErrDeviceIo, e.what()));
+    }
+}
+
+void LogFiles::writeMessageToLog(int16_t fileNum, const std::string& message) {
+    if (fileNum != 0) {
+        try {
+            writer_.append(state.LogFileName, logRecord(clock_.now(), message));
+        } catch (const RuntimeError& e) {
+            state.LogOk = 0;
+            if (e.number == kErrDiskFull) {
+                // Logging stops without a trailer: there is no room for one.
+                on_ = false;
+                try {
+                    if (hooks_.setLogMenus) hooks_.setLogMenus(false);
+                    panels_.setLogPanel("DISK FULL", kBlack);
+                } catch (...) {
+                }
+            }
+            return;
+        }
+    }
+    state.LogOk = 1;
+}
+
+bool LogFiles::writeStatusText(const std::string& text) {
+    if (!on_ || settings_.Status_Log != 1 || state.StatusFileName.empty()) return false;
+    try {
+        writer_.append(state.StatusFileName, text);
+        return true;
+    } catch (const RuntimeError&) {
+        return false;
+    }
+}
+
+void LogFiles::clockLogStep() {
+    if (on_) {
+        try {
+            if (sliceEnded(state.LogFileStart, settings_.File_Length, clock_.now())) {
+                state.LogErrorsShown = 0;
+                mnuLogOffClick();
+                mnuLogOnClick();
+                state.LogErrorsShown = 1;
+            }
+        } catch (...) {
+            state.LogErrorsShown = 1;
+        }
+        // A slice change that could not open the new file has switched
+        // logging off; the panel must not claim "LOG ON" then.
+        if (!on_) return;
+        try {
+            panels_.setLogPanel(freeSpaceText(getDiskFreeBytes(disk_, state.LogDrive)), kBlack);
+        } catch (...) {
+        }
+        return;
+    }
+    try {
+        if (panels_.logPanelText() != "DISK FULL") panels_.setLogPanel("LOG OFF", kBlack);
+    } catch (...) {
+    }
+}
+
+void LogFiles::closeAtShutdown() {
+    if (!on_) return;
+    writer_.append(state.LogFileName, trailerLine(clock_.now()));
+}
+
+bool LogFiles::testPathWritable(const std::string& folder) {
+    try {
+        testPathWritableOrThrow(folder);
+        return true;
+    } catch (const RuntimeError& e) {
+        if (hooks_.showError) hooks_.showError(e);
+        return false;
+    }
+}
+
+}  // namespace nb

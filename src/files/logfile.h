@@ -1,0 +1,147 @@
+#pragma once
+// Log files: one text file per time slice of File_Length, named
+// "<File_Char><last digit of year><mmddhh>.DAT", with two header lines, one
+// time-stamped record per accepted message and a trailer line; beside it the
+// status log "<same>.sta"; a closed file can be handed to the zip program.
+// LogFiles holds LogState and the two commands mnuLogOn / mnuLogOff; the main
+// window supplies its menus, toolbar button, caption and message boxes
+// through LogHooks.
+#include "app/settings.h"
+#include "link/panels.h"
+#include "platform/clock.h"
+#include "platform/diskspace.h"
+#include "platform/errors.h"
+#include "platform/process.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nb {
+
+inline constexpr const char* kZipNotFoundText = "File Error. Zip application possibly not found.";
+inline constexpr long long kLowDiskBytes = 6'000'000;
+
+// --- pure pieces -------------------------------------------------------------
+std::string logFileName(const std::string& fileChar, OleDate now);
+// The folder and the name joined by one "/"; an empty folder gives the bare
+// name (the current folder).
+std::string joinPath(const std::string& folder, const std::string& name);
+// The slice start for a file created at `now`; nullopt when File_Length has
+// no whole hours (only a hand-edited settings file can hold that).
+std::optional<OleDate> sliceStart(double fileLength, OleDate now);
+// Whole seconds of a slice: File_Length, or one day above 0.99 of a day.
+long long sliceSeconds(double fileLength);
+bool sliceEnded(OleDate start, double fileLength, OleDate now);
+// "-yyyy-mm-dd hh:nn:ss", exactly 20 characters.
+std::string timeStampLine(OleDate t);
+// The time stamp line, CR LF, the message unchanged, CR LF.
+std::string logRecord(OleDate t, const std::string& message);
+std::string headerLines(OleDate t);   // both header lines with their CR LF
+std::string trailerLine(OleDate t);   // "-File Closed: <date> <time>" CR LF
+// The Log panel text for a free-byte count: "LOG ON" from 6,000,000 up,
+// otherwise the whole megabytes directly followed by "MB free".
+std::string freeSpaceText(long long freeBytes);
+// GetDiskFreeBytes: free bytes of the folder's file system, capped at
+// 2,000,000,000; throws RuntimeError when the folder cannot be queried.
+int32_t getDiskFreeBytes(const DiskSpace& disk, const std::string& folder);
+// The status file beside a log file: its last three characters become "sta".
+std::string statusFileName(const std::string& logFileName);
+// The archive: Zip_File_Path (or, when empty, the log file's folder), "/",
+// the first eight of the last twelve characters of the log file's name.
+std::string zipArchivePath(const std::string& zipFilePath, const std::string& logFileName);
+// The zip program's arguments: "-m" (Del_After_Zip) or "-a", the archive, the
+// log file.
+std::vector<std::string> zipArguments(const Settings& s, const std::string& logFileName);
+// The main window's caption while logging: WindowTitle, two blanks, "[<log file>]".
+std::string loggingTitle(const std::string& windowTitle, const std::string& logFileName);
+// The three status-change lines (date-time, Status panel text, alarm text).
+std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, const std::string& alarmText);
+
+// --- file access -------------------------------------------------------------
+// Appends bytes to a file by name (open, write, close). A failed write takes
+// back what it wrote, so a record is in the file whole or not at all. Throws
+// RuntimeError: kErrDiskFull for a full disk or quota, kErrPathNotFound,
+// kErrPermissionDenied, kErrDeviceIo otherwise.
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    virtual void append(const std::string& path, const std::string& bytes) = 0;
+};
+
+class PosixFileWriter final : public FileWriter {
+public:
+    void append(const std::string& path, const std::string& bytes) override;
+};
+
+// TestPathWritable: a file can be created in `folder`. Creates and deletes
+// "TEST.TMP"; an existing TEST.TMP is someone else's and is left alone (the
+// test then uses a private name). Throws RuntimeError on failure.
+void testPathWritableOrThrow(const std::string& folder);
+
+// --- LogState and the commands -----------------------------------------------
+struct LogState {
+    int16_t LogFileNum = 0;
+    std::string LogFileName;
+    std::string StatusFileName;
+    OleDate LogFileStart;
+    std::string LogDrive;  // the folder whose free space the clock shows
+    int16_t LogOk = 1;
+    int16_t LogErrorsShown = 1;
+};
+
+struct LogHooks {
+    // mnuLogOn checked / mnuLogOff checked follow `on`.
+    std::function<void(bool on)> setLogMenus;
+    std::function<void(bool pressed)> setLogButton;
+    std::function<void(const std::string& caption)> setCaption;
+    // ShowErrorMessage with the failure.
+    std::function<void(const RuntimeError& e)> showError;
+    // A message box with OK only and the default title.
+    std::function<void(const std::string& text)> showMessage;
+};
+
+class LogFiles {
+public:
+    LogFiles(const Settings& settings, Panels& panels, const Clock& clock, FileWriter& writer,
+             ProcessStarter& starter, const DiskSpace& disk, LogHooks hooks = {});
+
+    LogState state;
+    // WindowTitle of the main window (the caption without the log suffix).
+    std::string windowTitle;
+
+    // mnuLogOn is checked.
+    bool loggingOn() const { return on_; }
+
+    int16_t createLogFile();
+    void mnuLogOnClick();
+    void mnuLogOffClick();
+    void writeMessageToLog(int16_t fileNum, const std::string& message);
+    // Appends to the status file while logging is on and Status_Log is 1;
+    // returns false when nothing could be written (the writing Part decides).
+    bool writeStatusText(const std::string& text);
+    // Step 5 of the one-second clock: the slice change and the Log panel.
+    // Each statement is guarded: a failure is skipped silently.
+    void clockLogStep();
+    // Shutdown: the trailer to the open log file, no zip. Throws on failure so
+    // that the shutdown runner reports it.
+    void closeAtShutdown();
+    // The dialog's folder check: reports a failure in the error box.
+    bool testPathWritable(const std::string& folder);
+
+private:
+    void reportError(const RuntimeError& e);
+
+    const Settings& settings_;
+    Panels& panels_;
+    const Clock& clock_;
+    FileWriter& writer_;
+    ProcessStarter& starter_;
+    const DiskSpace& disk_;
+    LogHooks hooks_;
+    bool on_ = false;
+};
+
+}  // namespace nb
