@@ -25,8 +25,10 @@ enum ErrorNumber : int {
     kErrDiskFull = 61,
     kErrPathNotFound = 76,
     kErrPermissionDenied = 70,
+    kErrInvalidPropertyValue = 380,
     kErrDeviceUnavailable = 68,
     kErrPortAlreadyOpen = 8005,
+    kErrPortNotOpen = 8018,
     kErrCancel = 32755,
 };
 
