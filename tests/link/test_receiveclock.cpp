@@ -1,0 +1,328 @@
+// The one-second receive clock: cutting messages out of the serial stream,
+// arrival supervision, modem redial and the log panel.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "link/messagehandler.h"
+#include "link/receiveclock.h"
+
+namespace nb {
+namespace {
+
+const std::string SOH = "\x01";
+const std::string ETX_CRLF = "\x03\r\n";
+
+std::string kr(const std::string& body) { return SOH + "KR" + body + ETX_CRLF; }
+
+class FakePanels : public Panels {
+public:
+    void setLogPanel(const std::string& t, int16_t c) override { set("Log", t, c); }
+    void setErrorsPanel(const std::string& t, int16_t c) override { set("Errors", t, c); }
+    void setStatusPanel(const std::string& t, int16_t c) override { set("Status", t, c); }
+    void setActionPanel(const std::string& t, int16_t c) override { set("Action", t, c); }
+    void setBatteryPanel(const std::string& t, int16_t c) override { set("Battery", t, c); }
+    std::string logPanelText() const override { return text("Log"); }
+    std::string errorsPanelText() const override { return text("Errors"); }
+    std::string statusPanelText() const override { return text("Status"); }
+    void setHourglass() override {}
+    void restoreMousePointer() override {}
+
+    std::string text(const std::string& panel) const {
+        auto it = texts.find(panel);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    std::map<std::string, std::string> texts;
+    std::map<std::string, int16_t> colours;
+
+private:
+    void set(const std::string& p, const std::string& t, int16_t c) {
+        texts[p] = t;
+        colours[p] = c;
+    }
+};
+
+class ReceiveClockTest : public ::testing::Test {
+protected:
+    ReceiveClockTest() {
+        params.MsgStartMarker = SOH;
+        params.MsgEndMarker = ETX_CRLF;
+        line.setPortOpen(true);
+        current.MessageTime = clock.now();
+        ReceiveClock::Hooks hooks;
+        hooks.setDateTimeLabel = [this](const std::string& t, int16_t c) {
+            dateTime = t;
+            dateTimeColour = c;
+        };
+        hooks.valuesFrameCaption = [this] { return frame; };
+        hooks.setValuesFrame = [this](const std::string& t, int16_t c) {
+            frame = t;
+            frameColour = c;
+        };
+        hooks.unitText = [] { return std::string("[feet]"); };
+        hooks.sendModemInit = [this](const std::string& s) { modemInits.push_back(s); };
+        hooks.logOn = [this] { return logOn; };
+        hooks.logDriveFreeBytes = [this] { return freeBytes; };
+        hooks.rollLogSliceIfDue = [this] { ++rolls; };
+        rc.setHooks(hooks);
+    }
+
+    // Feeds one chunk and runs one tick; returns what was handed over.
+    std::vector<std::string> tickWith(const std::string& chunk) {
+        handed.clear();
+        if (!chunk.empty()) line.feed(chunk);
+        rc.tick();
+        return handed;
+    }
+
+    FakeSerialLine line;
+    FakeClock clock;
+    Settings settings;
+    InstrumentParams params;
+    CurrentMessage current;
+    LinkState link;
+    FakePanels panels;
+    std::vector<std::string> handed;
+    std::string dateTime, frame = "Instant Values [feet]";
+    int16_t dateTimeColour = -1, frameColour = -1;
+    std::vector<std::string> modemInits;
+    bool logOn = false;
+    long long freeBytes = 100000000;
+    int rolls = 0;
+    ReceiveClock rc{line, clock, settings, params, current, link, panels,
+                    [this](const std::string& m) { handed.push_back(m); }};
+};
+
+struct CutCase {
+    const char* name;
+    std::vector<std::string> chunks;               // one per tick ("" = a tick without input)
+    std::vector<std::vector<std::string>> handed;  // per tick
+    std::string bufferAfter;
+};
+
+TEST_F(ReceiveClockTest, CuttingTable) {
+    const std::string m1 = kr("1 first"), m2 = kr("2 second");
+    const std::string big(16000, 'x');
+    const CutCase cases[] = {
+        {"message split over two ticks", {SOH + "KR1 fi", std::string("rst") + ETX_CRLF}, {{}, {m1}}, ""},
+        {"two messages in one chunk both handled in one tick", {m1 + m2}, {{m1, m2}}, ""},
+        {"three messages and the start of a fourth", {m1 + m2 + m1 + SOH + "KR4"}, {{m1, m2, m1}}, SOH + "KR4"},
+        {"noise before the start marker is dropped", {"garbage" + m1}, {{m1}}, ""},
+        {"end of a broken message before a complete one", {"ken" + ETX_CRLF + m2}, {{m2}}, ""},
+        {"broken end then a complete message survives a quiet tick", {"ken" + ETX_CRLF + m2, ""}, {{m2}, {}}, ""},
+        {"unterminated start then a complete message: one message",
+         {SOH + "KRbroken" + m2},
+         {{SOH + "KRbroken" + m2}},
+         ""},
+        {"tail kept for the next chunk", {m1 + "\r\n"}, {{m1}}, "\r\n"},
+        {"NO CARR then IER", {"xxxxxxxxxxxxNO CARR", "IER"}, {{}, {"NO CARRIER"}}, "xxxNO CARRIER"},
+        {"CONNECT handed over on every tick with input", {"CONNECT 9600\r\n", "x"}, {{"CONNECT 9600\r\n"}, {"CONNECT 9600\r\nx"}}, "CONNECT 9600\r\nx"},
+        {"CONNECT after a message in the same chunk", {m1 + "CONNECT\r\n"}, {{m1, "CONNECT\r\n"}}, "CONNECT\r\n"},
+        {"without a start marker only the last ten characters stay", {"0123456789ABCDEF"}, {{}}, "6789ABCDEF"},
+        {"a quiet tick empties a partial message", {SOH + "KRhalf", ""}, {{}, {}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rc.cutter().clear();
+        for (size_t i = 0; i < c.chunks.size(); ++i) {
+            EXPECT_EQ(tickWith(c.chunks[i]), c.handed[i]) << "tick " << i;
+        }
+        EXPECT_EQ(rc.cutter().buffer(), c.bufferAfter);
+    }
+}
+
+TEST_F(ReceiveClockTest, BufferPastLimitRestartsWithTheChunk) {
+    tickWith(SOH + std::string(16000, 'x'));
+    ASSERT_EQ(rc.cutter().buffer().size(), 16001u);
+    const std::string chunk(500, 'y');
+    tickWith(chunk);
+    EXPECT_EQ(rc.cutter().buffer(), std::string(10, 'y'));  // restarted, then no marker: last ten
+    // A start marker in the restarting chunk keeps the message from there.
+    tickWith(SOH + std::string(16000, 'x'));
+    tickWith(std::string(400, 'y') + SOH + "KRnew" + std::string(94, 'z'));
+    EXPECT_TRUE(rc.cutter().buffer() == SOH + "KRnew" + std::string(94, 'z'));
+}
+
+TEST_F(ReceiveClockTest, EmptyMarkersHandOneEmptyMessagePerTick) {
+    params.MsgStartMarker.clear();
+    params.MsgEndMarker.clear();
+    EXPECT_EQ(tickWith("abc"), std::vector<std::string>{""});
+    EXPECT_EQ(tickWith("def"), std::vector<std::string>{""});
+    EXPECT_EQ(rc.cutter().buffer(), "abcdef");
+}
+
+TEST_F(ReceiveClockTest, GuardsSkipTheWholeTick) {
+    line.feed(kr("x"));
+    link.HandlingMessage = true;
+    rc.tick();
+    link.HandlingMessage = false;
+    link.StatusEnquiryBusy = 1;
+    rc.tick();
+    EXPECT_TRUE(handed.empty());
+    EXPECT_FALSE(line.pending.empty());
+    EXPECT_EQ(dateTime, "");
+    link.StatusEnquiryBusy = 2;  // only exactly 1 holds the clock
+    rc.tick();
+    EXPECT_EQ(handed.size(), 1u);
+}
+
+TEST_F(ReceiveClockTest, ClosedPortEmptiesTheBuffer) {
+    tickWith(SOH + "KRhalf");
+    line.setPortOpen(false);
+    line.feed("rest" + ETX_CRLF);
+    rc.tick();
+    EXPECT_EQ(rc.cutter().buffer(), "");
+    EXPECT_TRUE(handed.empty());
+}
+
+// A port whose read fails this second keeps the buffer; nothing is lost.
+class ThrowingLine : public FakeSerialLine {
+public:
+    std::string input() override {
+        if (failRead) throw std::runtime_error("device vanished");
+        return FakeSerialLine::input();
+    }
+    bool failRead = false;
+};
+
+TEST(ReceiveClockPort, FailingReadKeepsBufferAndTickGoesOn) {
+    ThrowingLine line;
+    line.setPortOpen(true);
+    FakeClock clock;
+    Settings settings;
+    InstrumentParams params;
+    params.MsgStartMarker = SOH;
+    params.MsgEndMarker = ETX_CRLF;
+    CurrentMessage current;
+    current.MessageTime = clock.now();
+    LinkState link;
+    FakePanels panels;
+    std::vector<std::string> handed;
+    std::string label;
+    ReceiveClock rc(line, clock, settings, params, current, link, panels,
+                    [&](const std::string& m) { handed.push_back(m); });
+    ReceiveClock::Hooks hooks;
+    hooks.setDateTimeLabel = [&](const std::string& t, int16_t) { label = t; };
+    rc.setHooks(hooks);
+    line.feed(SOH + "KR12");
+    rc.tick();
+    line.failRead = true;
+    line.feed("34");
+    rc.tick();
+    EXPECT_EQ(rc.cutter().buffer(), SOH + "KR12");
+    EXPECT_FALSE(label.empty());  // supervision still ran
+    line.failRead = false;
+    line.feed(ETX_CRLF);
+    rc.tick();
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], SOH + "KR1234" + ETX_CRLF);
+}
+
+TEST_F(ReceiveClockTest, SupervisionShowsNowWhileMessagesArrive) {
+    current.MessageTime = OleDate::fromParts(2026, 3, 5, 9, 59, 0);
+    clock.set(OleDate::fromParts(2026, 3, 5, 10, 0, 0));
+    settings.Message_Interval = 60;
+    frame = "Last Values [feet]";
+    rc.tick();
+    EXPECT_EQ(dateTime, "5-Mar 10:00:00");
+    EXPECT_EQ(dateTimeColour, kColourBlack);
+    EXPECT_EQ(frame, "Instant Values [feet]");
+    EXPECT_EQ(frameColour, kColourBlack);
+}
+
+TEST_F(ReceiveClockTest, NoMessageAfterIntervalPlusTenWithCompression) {
+    settings.Message_Interval = 45;  // 15 s with compression 3
+    link.IntervalState = 4;
+    current.MessageTime = OleDate::fromParts(2026, 3, 5, 9, 0, 0);
+    current.MessageTimeOfDay = current.MessageTime.timeOfDay();
+    clock.set(addSeconds(current.MessageTime, 55));
+    rc.tick();
+    EXPECT_NE(panels.text("Errors"), "NO MESSAGE");
+    EXPECT_EQ(dateTimeColour, kColourBlack);
+    clock.set(addSeconds(current.MessageTime, 56));
+    rc.tick();
+    EXPECT_EQ(panels.text("Errors"), "NO MESSAGE");
+    EXPECT_EQ(panels.colours["Errors"], kColourRed);
+    EXPECT_EQ(dateTime, "5-Mar 09:00:00");
+    EXPECT_EQ(dateTimeColour, kColourRed);
+    EXPECT_EQ(frame, "Last Values [feet]");
+    EXPECT_EQ(frameColour, kColourRed);
+}
+
+TEST_F(ReceiveClockTest, BeforeIntervalIsLearntSupervisionWaits130Seconds) {
+    settings.Message_Interval = 15;
+    link.IntervalState = 1;
+    current.MessageTime = OleDate::fromParts(2026, 3, 5, 9, 0, 0);
+    clock.set(addSeconds(current.MessageTime, 130));
+    rc.tick();
+    EXPECT_EQ(panels.text("Errors"), "");
+    EXPECT_EQ(frame, "Instant Values [feet]");  // left alone while overdue
+    EXPECT_EQ(dateTimeColour, kColourBlack);
+    clock.set(addSeconds(current.MessageTime, 131));
+    rc.tick();
+    EXPECT_EQ(panels.text("Errors"), "NO MESSAGE");
+}
+
+TEST_F(ReceiveClockTest, HoursOfSilenceDoNotWrap) {
+    settings.Message_Interval = 32767;
+    link.IntervalState = 4;
+    current.MessageTime = OleDate::fromParts(2026, 3, 5, 0, 0, 0);
+    clock.set(OleDate::fromParts(2026, 3, 6, 0, 0, 0));  // 86,400 s
+    rc.tick();
+    EXPECT_EQ(panels.text("Errors"), "NO MESSAGE");
+}
+
+TEST_F(ReceiveClockTest, RedialOnEvery32ndTickWithTheLineLost) {
+    settings.Modem_used = 1;
+    settings.Modem_Initialization_String = "ATZ";
+    settings.Message_Interval = 15;
+    link.IntervalState = 4;
+    line.cd = false;
+    clock.set(addSeconds(current.MessageTime, 31));
+    for (int i = 0; i < 31; ++i) rc.tick();
+    EXPECT_EQ(link.RedialTicks, 31);
+    EXPECT_TRUE(modemInits.empty());
+    rc.tick();
+    EXPECT_EQ(modemInits, std::vector<std::string>{"ATZ"});
+    EXPECT_EQ(panels.text("Errors"), "ReDial");
+    EXPECT_EQ(link.RedialTicks, 0);
+    EXPECT_EQ(link.IntervalState, 0);
+    for (int i = 0; i < 32; ++i) rc.tick();
+    EXPECT_EQ(modemInits.size(), 2u);
+}
+
+TEST_F(ReceiveClockTest, NoRedialWithCarrierOrWithinTwiceTheInterval) {
+    settings.Modem_used = 1;
+    settings.Message_Interval = 15;
+    clock.set(addSeconds(current.MessageTime, 30));  // not more than 2 x 15
+    for (int i = 0; i < 40; ++i) rc.tick();
+    EXPECT_EQ(link.RedialTicks, 0);
+    line.cd = true;
+    clock.set(addSeconds(current.MessageTime, 31));
+    for (int i = 0; i < 40; ++i) rc.tick();
+    EXPECT_EQ(link.RedialTicks, 0);
+}
+
+TEST_F(ReceiveClockTest, LogPanel) {
+    EXPECT_EQ(ReceiveClock::diskFreeText(6000000), "LOG ON");
+    EXPECT_EQ(ReceiveClock::diskFreeText(5999999), "5MB free");
+    EXPECT_EQ(ReceiveClock::diskFreeText(5300000), "5MB free");
+    EXPECT_EQ(ReceiveClock::diskFreeText(999999), "0MB free");
+
+    rc.tick();
+    EXPECT_EQ(panels.text("Log"), "LOG OFF");
+    panels.setLogPanel("DISK FULL", kColourRed);
+    rc.tick();
+    EXPECT_EQ(panels.text("Log"), "DISK FULL");
+    logOn = true;
+    freeBytes = 5300000;
+    rc.tick();
+    EXPECT_EQ(panels.text("Log"), "5MB free");
+    EXPECT_EQ(rolls, 1);
+}
+
+}  // namespace
+}  // namespace nb
