@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files/logfile.h"
 #include "files/offlinereader.h"
 #include "link/instrument.h"
 #include "platform/errors.h"
@@ -220,8 +221,10 @@ TEST_F(OfflineReaderTest, KR15RecordWithoutEtxAtEndOfFileYieldsNothing) {
     EXPECT_TRUE(r.takeReports().empty());
 }
 
-// Write each model's message the way the log writer does (stamp line, the
-// message as received, CR LF) and read it back.
+// Each model's message written by the log writer itself (header, record,
+// trailer) and read back: the live text comes back byte for byte, with the
+// writer's closing CR LF where the message's last line is longer than one
+// character.
 TEST_F(OfflineReaderTest, RoundTripPerModel) {
     struct Case {
         int16_t type;
@@ -235,9 +238,11 @@ TEST_F(OfflineReaderTest, RoundTripPerModel) {
         {kNX29, SOH + "NX290001" + CRLF + "10 00100 ///// /////" + CRLF + ETX + "ffff" + EOT + CRLF, true},
         {kMV66, STX + "X66001" + CRLF + "0 00100 01000 /////" + CRLF + "\xb5\xe9 latin-1 bytes" + CRLF + EOT, true},
     };
+    const OleDate t1 = OleDate::fromParts(2026, 12, 14, 23, 59, 59);
+    const OleDate t2 = OleDate::fromParts(2026, 12, 15, 0, 0, 14);
     for (const auto& c : cases) {
-        const std::string path = write(header() + record("-2026-12-14 23:59:59", c.message) +
-                                           record("-2026-12-15 00:00:14", c.message) + trailer(),
+        const std::string path = write(headerLines(t1) + logRecord(t1, c.message) + logRecord(t2, c.message) +
+                                           trailerLine(t2),
                                        "R" + std::to_string(c.type) + ".DAT");
         OfflineReader r(c.type);
         r.openPlaybackFile(path);
@@ -245,11 +250,11 @@ TEST_F(OfflineReaderTest, RoundTripPerModel) {
         Read first = next(r);
         ASSERT_EQ(first.result, kOfflineOwnFormat) << c.type;
         EXPECT_EQ(first.message, expected) << c.type;
-        EXPECT_EQ(first.stamp, OleDate::fromParts(2026, 12, 14, 23, 59, 59));
+        EXPECT_EQ(first.stamp, t1);
         Read second = next(r);
         ASSERT_EQ(second.result, kOfflineOwnFormat) << c.type;
         EXPECT_EQ(second.message, expected) << c.type;
-        EXPECT_EQ(second.stamp, OleDate::fromParts(2026, 12, 15, 0, 0, 14));
+        EXPECT_EQ(second.stamp, t2);
         EXPECT_EQ(next(r).result, kOfflineNone) << c.type;
 
         // Stepping back re-reads by stored position.
