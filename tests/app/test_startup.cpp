@@ -1,0 +1,175 @@
+#include "app/startup.h"
+#include "platform/errors.h"
+#include "platform/instancelock.h"
+
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace nb {
+namespace {
+
+TEST(StartupCommandLine, ChoosesTheSettingsFileByTheWholePart) {
+    const struct {
+        const char* text;
+        std::optional<std::string> want;
+    } cases[] = {
+        {"07", "NUBIRON07.INI"}, {"1", "NUBIRON1.INI"}, {"99", "NUBIRON99.INI"}, {"2.5", "NUBIRON2.5.INI"},
+        {"0", std::nullopt},     {"100", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},
+        {"-3", std::nullopt},    {"0.5", std::nullopt}, {"../1", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(commandLineFileName(c.text), c.want) << '"' << c.text << '"';
+}
+
+// A separate process that holds the lock of one settings file until killed,
+// as another running copy (or one that then crashes) would.
+class OtherCopy {
+public:
+    OtherCopy(const std::string& dir, const std::string& name) {
+        std::filesystem::create_directories(dir);
+        const std::string path = dir + "/" + name + ".lock";
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0600);
+            const char ok = (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) ? '1' : '0';
+            if (::write(ready[1], &ok, 1) != 1) _exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        held_ = ::read(ready[0], &c, 1) == 1 && c == '1';
+        ::close(ready[0]);
+    }
+    ~OtherCopy() { crash(); }
+    bool held() const { return held_; }
+    void crash() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+class InstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved = old;
+        setenv("XDG_RUNTIME_DIR", dir.path().toStdString().c_str(), 1);
+        lockDir = instanceLockDir();
+    }
+    void TearDown() override {
+        if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+        else unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::optional<std::string> saved;
+    QTemporaryDir dir;
+    std::string lockDir;
+};
+
+TEST_F(InstanceTest, LockFolderFollowsXdgRuntimeDir) {
+    EXPECT_EQ(lockDir, dir.path().toStdString() + "/nubiron");
+}
+
+TEST_F(InstanceTest, FirstFreeNumberIsTakenAndACrashedHolderFreesIt) {
+    {
+        const auto alone = claimInstance(lockDir, "");
+        EXPECT_EQ(alone.InstanceNumber, 1);
+        EXPECT_EQ(alone.IniFileName, "NUBIRON1.INI");
+        EXPECT_TRUE(alone.refusal.empty());
+    }
+    OtherCopy first(lockDir, "NUBIRON1.INI");
+    ASSERT_TRUE(first.held());
+    {
+        const auto second = claimInstance(lockDir, "");
+        EXPECT_EQ(second.InstanceNumber, 2);
+        EXPECT_EQ(second.IniFileName, "NUBIRON2.INI");
+        // While this copy runs, a third one gets 3.
+        EXPECT_EQ(claimInstance(lockDir, "").InstanceNumber, 3);
+    }
+    first.crash();
+    EXPECT_EQ(claimInstance(lockDir, "").InstanceNumber, 1);
+}
+
+TEST_F(InstanceTest, CommandLineFileIsHeldAndNeverShared) {
+    const auto a = claimInstance(lockDir, "07");
+    EXPECT_EQ(a.InstanceNumber, 1);
+    EXPECT_EQ(a.IniFileName, "NUBIRON07.INI");
+    EXPECT_TRUE(a.refusal.empty());
+
+    const auto b = claimInstance(lockDir, "07");
+    EXPECT_EQ(b.IniFileName, "NUBIRON07.INI");
+    EXPECT_EQ(b.refusal, settingsInUseText("NUBIRON07.INI"));
+
+    // A copy asking for the file that another copy uses as its own.
+    const auto c = claimInstance(lockDir, "1");
+    EXPECT_EQ(c.refusal, settingsInUseText("NUBIRON1.INI"));
+    // Its own number stays what the locks gave it.
+    EXPECT_GT(c.InstanceNumber, 1);
+}
+
+TEST(StartupPlacement, FirstStartTakesThreeQuartersCentredOtherwiseStoredValuesStay) {
+    const ScreenInfo screen{16000, 12000, 15, 15};
+    const struct {
+        float top, left, width, height;
+        float wantTop, wantLeft, wantWidth, wantHeight;
+    } cases[] = {
+        {0, 0, 5000, 4000, 1500, 2000, 12000, 9000},
+        {0, 15, 5000, 4000, 0, 15, 5000, 4000},
+        {30, 0, 5000, 4000, 30, 0, 5000, 4000},
+    };
+    for (const auto& c : cases) {
+        WindowAndPort w;
+        w.Top = c.top;
+        w.Left = c.left;
+        w.Width = c.width;
+        w.Height = c.height;
+        placeMainWindow(w, screen);
+        EXPECT_FLOAT_EQ(w.Top, c.wantTop);
+        EXPECT_FLOAT_EQ(w.Left, c.wantLeft);
+        EXPECT_FLOAT_EQ(w.Width, c.wantWidth);
+        EXPECT_FLOAT_EQ(w.Height, c.wantHeight);
+    }
+    EXPECT_EQ(historyCapacity(ScreenInfo{15360, 11520, 15, 15}), 3072);
+}
+
+TEST(StartupTitle, CaptionOrPortNumber) {
+    EXPECT_EQ(windowTitle("", 3), "NUBIRON - Port 3");
+    EXPECT_EQ(windowTitle("Roof", 3), "NUBIRON - Roof");
+}
+
+TEST(Shutdown, AFailingStepIsReportedAndTheNextStillRuns) {
+    std::vector<std::string> ran, reports;
+    ShutdownRunner runner;
+    runner.add("close port", [&] { ran.push_back("port"); });
+    runner.add("save settings", [&] {
+        ran.push_back("save");
+        throw RuntimeError(kErrPermissionDenied, "Permission denied");
+    });
+    runner.add("close log", [&] {
+        ran.push_back("log");
+        throw std::runtime_error("boom");
+    });
+    runner.add("end", [&] { ran.push_back("end"); });
+    const int failed = runner.run([&](const std::string& step, const std::string& msg) {
+        reports.push_back(step + ": " + msg);
+    });
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(ran, (std::vector<std::string>{"port", "save", "log", "end"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"save settings: Error 70: Permission denied", "close log: boom"}));
+}
+
+}  // namespace
+}  // namespace nb
