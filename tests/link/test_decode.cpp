@@ -227,3 +227,18 @@ TEST(Decode, NeverWritesPastTheDestination) {
     EXPECT_TRUE(decodeProfile(linesData(2, [](int) { return std::string("0001"); }), p, 2, kKR90, -3));
     EXPECT_EQ(p[0], kUntouched);
 }
+
+TEST(Decode, AnyKindOnTruncatedDataStaysInBounds) {
+    const int16_t kinds[] = {-5, -1, 2, 3, 4, 15, 16, 23, 38, 39, 46, 60, 61, 66, 99,
+                             1711, 1712, 1713, 1714, 1715, 1716, 1718, 1721, 1722, 1723, 1724, 1725, 1726, 1728};
+    const int16_t types[] = {kKR90, kKR30, kKR15, kNX17, kNX29, kMV66};
+    const std::string full(9000, 'f');
+    for (int16_t kind : kinds)
+        for (int16_t type : types)
+            for (size_t length : {size_t{0}, size_t{1}, size_t{70}, size_t{2100}, size_t{9000}}) {
+                std::vector<int32_t> buffer(40, kUntouched);
+                const std::string_view data(full.data(), length);
+                decodeProfile(data, std::span<int32_t>(buffer.data(), 30), kind, type, 2048);
+                EXPECT_EQ(buffer[30], kUntouched) << kind << ' ' << type << ' ' << length;
+            }
+}
