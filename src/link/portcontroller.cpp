@@ -78,6 +78,10 @@ void PortController::mnuOpenPortClick() {
         setChecks(true);
         if (settings_.Modem_used == 1 && !settings_.Modem_Initialization_String.empty()) {
             sendModemInit(settings_.Modem_Initialization_String);
+            // The dialogue keeps the event loop running for up to half a
+            // minute; a Close Port meanwhile has already set the marks and
+            // panels for a closed port, and they must stay that way.
+            if (!line_.portOpen()) return;
             panels_.setErrorsPanel("Dialling", kBlack);
         } else {
             panels_.setErrorsPanel("NO MESSAGE", kRed);
@@ -214,7 +218,7 @@ void PortController::sendModemInit(const std::string& s) {
         // hold the window in this loop.
         for (int step = 0; step < kMaxModemSteps; ++step) {
             waitOneSecond();
-            if (line_.inBufferCount() == 0) break;
+            if (!line_.portOpen() || line_.inBufferCount() == 0) break;
             (void)line_.input();
         }
     });

@@ -184,6 +184,20 @@ TEST_F(PortControllerTest, ModemThatNeverStopsTalkingIsCutAfterThirtySteps) {
     expectAgreement();
 }
 
+TEST_F(PortControllerTest, ClosePortDuringTheDialogueWins) {
+    useModem();
+    waiter.onStep = [this](int step) {
+        line.feed("CONNECT\r\n");
+        if (step == 2) ctl.mnuClosePortClick();
+    };
+    ctl.mnuOpenPortClick();
+    EXPECT_EQ(waiter.steps(), 2);
+    EXPECT_FALSE(line.portOpen());
+    EXPECT_EQ(panels.errorsPanelText(), "OFF-line");
+    EXPECT_TRUE(errorsShown.empty());
+    expectAgreement();
+}
+
 TEST_F(PortControllerTest, FailingModemStepStillRestoresTheLine) {
     struct Case {
         const char* name;
