@@ -1,0 +1,343 @@
+#include "files/logfile.h"
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace nb {
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class RecordingPanels final : public Panels {
+public:
+    void setLogPanel(const std::string& t, int16_t) override { log = t; }
+    void setErrorsPanel(const std::string& t, int16_t) override { errors = t; }
+    void setStatusPanel(const std::string& t, int16_t) override { status = t; }
+    void setActionPanel(const std::string&, int16_t) override {}
+    void setBatteryPanel(const std::string&, int16_t) override {}
+    std::string logPanelText() const override { return log; }
+    std::string errorsPanelText() const override { return errors; }
+    std::string statusPanelText() const override { return status; }
+    void setHourglass() override {}
+    void restoreMousePointer() override {}
+    std::string log = "LOG OFF", errors, status;
+};
+
+// Writes through to the disk until told to fail the next append with a
+// given error number.
+class InjectingWriter final : public FileWriter {
+public:
+    void append(const std::string& path, const std::string& bytes) override {
+        if (failWith) throw RuntimeError(*failWith, "injected");
+        real.append(path, bytes);
+    }
+    std::optional<int> failWith;
+    PosixFileWriter real;
+};
+
+OleDate at(int h, int m, int s = 0, int day = 13) { return OleDate::fromParts(2026, 12, day, h, m, s); }
+
+// --- names, slices, records --------------------------------------------------
+
+TEST(LogSlices, NameStartAndLengthFollowFileLength) {
+    const double sixHours = 0.25, fiveHours = 5.0 / 24, fullDay = 86399 / 86400.0;
+    const struct {
+        double length;
+        OleDate now;
+        std::optional<OleDate> start;
+        long long seconds;
+    } cases[] = {
+        {sixHours, at(14, 20), at(12, 0), 6 * 3600},
+        {sixHours, at(5, 59, 59), at(0, 0), 6 * 3600},
+        {fullDay, at(14, 20), at(0, 0), 86400},
+        {fiveHours, at(14, 20), at(14, 0), 5 * 3600},
+        {1.0 / 24, at(23, 30), at(23, 0), 3600},
+        {0.5 / 24, at(14, 20), std::nullopt, 1800},
+        {(23 * 60 + 50) / 1440.0, at(14, 20), at(14, 0), 86400},         // above 0.99: one day
+        {(23 * 60 + 40) / 1440.0, at(14, 20), at(14, 0), (23 * 60 + 40) * 60},
+    };
+    for (const auto& c : cases) {
+        const auto start = sliceStart(c.length, c.now);
+        ASSERT_EQ(start.has_value(), c.start.has_value()) << c.length;
+        if (start) EXPECT_EQ(formatTime(*start), formatTime(*c.start)) << c.length;
+        EXPECT_EQ(sliceSeconds(c.length), c.seconds) << c.length;
+    }
+    EXPECT_EQ(logFileName("A", at(14, 20)), "A6121314.DAT");
+    EXPECT_EQ(logFileName("A", OleDate::fromParts(2030, 1, 2, 3, 4, 5)), "A0010203.DAT");
+    EXPECT_FALSE(sliceEnded(at(12, 0), sixHours, at(17, 59, 59)));
+    EXPECT_TRUE(sliceEnded(at(12, 0), sixHours, at(18, 0, 0)));
+}
+
+TEST(LogSlices, PathsStatusNamesAndFreeSpaceTexts) {
+    EXPECT_EQ(joinPath("/data/logs", "A6121314.DAT"), "/data/logs/A6121314.DAT");
+    EXPECT_EQ(joinPath("/data/logs/", "A6121314.DAT"), "/data/logs/A6121314.DAT");
+    EXPECT_EQ(joinPath("", "A6121314.DAT"), "A6121314.DAT");
+    EXPECT_EQ(statusFileName("/d/A6121314.DAT"), "/d/A6121314.sta");
+
+    const struct {
+        long long bytes;
+        const char* text;
+    } cases[] = {{2'000'000'000, "LOG ON"}, {6'000'000, "LOG ON"}, {5'999'999, "5MB free"},
+                 {5'300'000, "5MB free"}, {999'999, "0MB free"},  {0, "0MB free"}};
+    for (const auto& c : cases) EXPECT_EQ(freeSpaceText(c.bytes), c.text) << c.bytes;
+
+    FakeDiskSpace disk;
+    disk.byFolder["/big"] = 3'000'000'000ULL;
+    disk.byFolder["/small"] = 123'456'789ULL;
+    disk.byFolder["/gone"] = std::nullopt;
+    EXPECT_EQ(getDiskFreeBytes(disk, "/big"), 2'000'000'000);
+    EXPECT_EQ(getDiskFreeBytes(disk, "/small"), 123'456'789);
+    EXPECT_THROW(getDiskFreeBytes(disk, "/gone"), RuntimeError);
+}
+
+TEST(LogRecords, StampLineHeaderAndTrailerBytes) {
+    EXPECT_EQ(timeStampLine(at(14, 20, 5)), "-2026-12-13 14:20:05");
+    EXPECT_EQ(timeStampLine(at(0, 0, 0, 1)).size(), 20u);
+    EXPECT_EQ(headerLines(at(14, 20)), "-Ceilometer Logfile \r\n-File created: 13.12.2026 14:20:00\r\n");
+    EXPECT_EQ(trailerLine(at(18, 0)), "-File Closed: 13.12.2026 18:00:00\r\n");
+}
+
+// --- LogFiles -----------------------------------------------------------------
+
+class LogFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path().toStdString();
+        settings.Log_File_Path = folder;
+        clock.set(at(14, 20));
+        LogHooks hooks;
+        hooks.setLogMenus = [this](bool on) { menus.push_back(on); };
+        hooks.setLogButton = [this](bool p) { buttons.push_back(p); };
+        hooks.setCaption = [this](const std::string& c) { caption = c; };
+        hooks.showError = [this](const RuntimeError& e) { errorBoxes.push_back(e.number); };
+        hooks.showMessage = [this](const std::string& t) { messages.push_back(t); };
+        logs = std::make_unique<LogFiles>(settings, panels, clock, writer, starter, disk, hooks);
+        logs->windowTitle = "NUBIRON - Port 1";
+    }
+    std::string file(const std::string& name) const { return folder + "/" + name; }
+
+    QTemporaryDir dir;
+    std::string folder;
+    Settings settings;
+    RecordingPanels panels;
+    FakeClock clock;
+    InjectingWriter writer;
+    FakeProcessStarter starter;
+    FakeDiskSpace disk;
+    std::unique_ptr<LogFiles> logs;
+    std::vector<bool> menus, buttons;
+    std::string caption = "NUBIRON - Port 1";
+    std::vector<int> errorBoxes;
+    std::vector<std::string> messages;
+};
+
+TEST_F(LogFilesTest, LoggingOnWritesHeaderAndShowsTheFileInTheCaption) {
+    logs->mnuLogOnClick();
+    ASSERT_TRUE(logs->loggingOn());
+    EXPECT_EQ(logs->state.LogFileName, file("A6121314.DAT"));
+    EXPECT_EQ(slurp(file("A6121314.DAT")), headerLines(at(14, 20)));
+    EXPECT_EQ(caption, "NUBIRON - Port 1  [" + file("A6121314.DAT") + "]");
+    EXPECT_EQ(panels.log, "LOG ON");
+    EXPECT_EQ(menus, std::vector<bool>{true});
+    EXPECT_EQ(buttons, std::vector<bool>{true});
+    EXPECT_EQ(formatTime(logs->state.LogFileStart), "12:00:00");
+}
+
+TEST_F(LogFilesTest, RecordOfALongMessageIsStoredByteForByte) {
+    std::string message = "\x01" "CT";
+    for (int i = 0; message.size() < 7848 - 5; ++i) message.push_back(static_cast<char>(i % 256));
+    message += "\x03\r\n\x04";
+    message.resize(7848, '\x04');
+    ASSERT_EQ(message.size(), 7848u);
+
+    logs->mnuLogOnClick();
+    clock.set(at(14, 20, 5));
+    logs->writeMessageToLog(logs->state.LogFileNum, message);
+    EXPECT_EQ(logs->state.LogOk, 1);
+    EXPECT_EQ(slurp(file("A6121314.DAT")),
+              headerLines(at(14, 20)) + "-2026-12-13 14:20:05\r\n" + message + "\r\n");
+}
+
+TEST_F(LogFilesTest, SliceEndSwitchesToTheNextFileAtTheBoundary) {
+    logs->mnuLogOnClick();
+    clock.set(at(17, 59, 59));
+    logs->clockLogStep();
+    EXPECT_EQ(logs->state.LogFileName, file("A6121314.DAT"));
+    clock.set(at(18, 0, 0));
+    logs->clockLogStep();
+    EXPECT_EQ(logs->state.LogFileName, file("A6121318.DAT"));
+    EXPECT_EQ(slurp(file("A6121314.DAT")), headerLines(at(14, 20)) + trailerLine(at(18, 0)));
+    EXPECT_EQ(slurp(file("A6121318.DAT")), headerLines(at(18, 0)));
+    EXPECT_EQ(formatTime(logs->state.LogFileStart), "18:00:00");
+    EXPECT_EQ(logs->state.LogErrorsShown, 1);
+    EXPECT_EQ(panels.log, "LOG ON");
+
+    disk.fallback = 5'300'000;
+    logs->clockLogStep();
+    EXPECT_EQ(panels.log, "5MB free");
+}
+
+TEST_F(LogFilesTest, OffAndOnInTheSameHourExtendsTheSameFile) {
+    logs->mnuLogOnClick();
+    clock.set(at(14, 30));
+    logs->mnuLogOffClick();
+    EXPECT_EQ(caption, "NUBIRON - Port 1");
+    EXPECT_EQ(panels.log, "LOG OFF");
+    clock.set(at(14, 40));
+    logs->mnuLogOnClick();
+    EXPECT_EQ(slurp(file("A6121314.DAT")),
+              headerLines(at(14, 20)) + trailerLine(at(14, 30)) + headerLines(at(14, 40)));
+}
+
+TEST_F(LogFilesTest, DiskFullStopsLoggingWithoutTrailer) {
+    logs->mnuLogOnClick();
+    const std::string before = slurp(file("A6121314.DAT"));
+    writer.failWith = kErrDiskFull;
+    logs->writeMessageToLog(logs->state.LogFileNum, "msg");
+    EXPECT_FALSE(logs->loggingOn());
+    EXPECT_EQ(panels.log, "DISK FULL");
+    EXPECT_EQ(menus, (std::vector<bool>{true, false}));
+    EXPECT_EQ(buttons, std::vector<bool>{true});  // button and caption stay
+    EXPECT_NE(caption.find("["), std::string::npos);
+    EXPECT_TRUE(errorBoxes.empty());
+
+    writer.failWith.reset();
+    logs->mnuLogOffClick();  // already off: no trailer
+    logs->clockLogStep();    // the clock leaves "DISK FULL" standing
+    EXPECT_EQ(panels.log, "DISK FULL");
+    EXPECT_EQ(slurp(file("A6121314.DAT")), before);
+}
+
+TEST_F(LogFilesTest, OtherWriteFailureDropsTheRecordAndKeepsLogging) {
+    logs->mnuLogOnClick();
+    writer.failWith = kErrDeviceIo;
+    logs->writeMessageToLog(logs->state.LogFileNum, "lost");
+    EXPECT_EQ(logs->state.LogOk, 0);
+    EXPECT_TRUE(logs->loggingOn());
+    EXPECT_TRUE(errorBoxes.empty());
+    writer.failWith.reset();
+    logs->writeMessageToLog(logs->state.LogFileNum, "kept");
+    EXPECT_EQ(logs->state.LogOk, 1);
+    EXPECT_EQ(slurp(file("A6121314.DAT")).find("lost"), std::string::npos);
+}
+
+TEST(LogWriter, RealFullDeviceMapsToDiskFull) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    PosixFileWriter w;
+    try {
+        w.append("/dev/full", "record");
+        FAIL() << "no error";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number, kErrDiskFull);
+    }
+}
+
+TEST_F(LogFilesTest, ZipArgumentsAreSeparateAndNeverGoThroughAShell) {
+    settings.Enable_Zip = 1;
+    settings.Zip_Exe = "/usr/bin/zip tool";
+    settings.Zip_File_Path = "/archive; rm -rf x";
+    logs->mnuLogOnClick();
+    logs->mnuLogOffClick();
+    ASSERT_EQ(starter.calls.size(), 1u);
+    EXPECT_EQ(starter.calls[0].program, "/usr/bin/zip tool");
+    EXPECT_EQ(starter.calls[0].args,
+              (std::vector<std::string>{"-a", "/archive; rm -rf x/A6121314", file("A6121314.DAT")}));
+
+    settings.Del_After_Zip = 1;
+    settings.Zip_File_Path = "";
+    EXPECT_EQ(zipArguments(settings, file("A6121314.DAT")),
+              (std::vector<std::string>{"-m", file("A6121314"), file("A6121314.DAT")}));
+    EXPECT_EQ(zipArguments(settings, "A6121314.DAT")[1], "A6121314");
+}
+
+TEST_F(LogFilesTest, MissingZipProgramIsReportedUnlessTheSliceChangeRuns) {
+    settings.Enable_Zip = 1;
+    starter.result = StartResult::NotFound;
+    logs->mnuLogOnClick();
+    logs->mnuLogOffClick();
+    EXPECT_EQ(messages, std::vector<std::string>{"File Error. Zip application possibly not found."});
+
+    logs->mnuLogOnClick();
+    clock.set(at(18, 0));
+    logs->clockLogStep();  // slice change: silent
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(logs->loggingOn());
+
+    settings.Enable_Zip = 0;
+    logs->mnuLogOffClick();
+    EXPECT_EQ(starter.calls.size(), 2u);
+
+    SystemProcessStarter real;
+    EXPECT_EQ(real.startDetached(folder + "/no-such-zip", {"-a"}), StartResult::NotFound);
+    EXPECT_EQ(real.startDetached("", {}), StartResult::NotFound);
+}
+
+TEST_F(LogFilesTest, FailedCreationReportsAndLeavesLoggingOff) {
+    settings.Log_File_Path = folder + "/missing";
+    logs->mnuLogOnClick();
+    EXPECT_FALSE(logs->loggingOn());
+    EXPECT_EQ(logs->state.LogFileNum, 0);
+    EXPECT_EQ(errorBoxes, std::vector<int>{kErrPathNotFound});
+    EXPECT_EQ(buttons, std::vector<bool>{false});
+
+    // A length without whole hours fails before any file is written.
+    settings.Log_File_Path = folder;
+    settings.File_Length = 0.5 / 24;
+    logs->mnuLogOnClick();
+    EXPECT_FALSE(logs->loggingOn());
+    EXPECT_FALSE(std::filesystem::exists(file("A6121314.DAT")));
+}
+
+TEST_F(LogFilesTest, SliceChangeThatCannotOpenTheNextFileLeavesLoggingOffQuietly) {
+    logs->mnuLogOnClick();
+    std::filesystem::remove_all(folder);
+    clock.set(at(18, 0));
+    logs->clockLogStep();
+    EXPECT_FALSE(logs->loggingOn());
+    EXPECT_EQ(panels.log, "LOG OFF");
+    EXPECT_TRUE(errorBoxes.empty());
+    EXPECT_EQ(logs->state.LogFileNum, 0);
+}
+
+TEST_F(LogFilesTest, StatusFileReceivesTextOnlyWhileLoggingWithStatusLog) {
+    EXPECT_FALSE(logs->writeStatusText("x"));
+    settings.Status_Log = 1;
+    logs->mnuLogOnClick();
+    EXPECT_EQ(logs->state.StatusFileName, file("A6121314.sta"));
+    EXPECT_TRUE(logs->writeStatusText(statusChangeRecord(at(14, 21), "Status: OK", "")));
+    EXPECT_EQ(slurp(file("A6121314.sta")), "13.12.2026 14:21:00\r\nStatus: OK\r\n\r\n");
+}
+
+TEST_F(LogFilesTest, ShutdownAppendsTheTrailerWithoutZipping) {
+    settings.Enable_Zip = 1;
+    logs->mnuLogOnClick();
+    clock.set(at(15, 0));
+    logs->closeAtShutdown();
+    EXPECT_TRUE(starter.calls.empty());
+    EXPECT_EQ(slurp(file("A6121314.DAT")), headerLines(at(14, 20)) + trailerLine(at(15, 0)));
+}
+
+TEST_F(LogFilesTest, WriteTestLeavesAForeignTestFileAlone) {
+    EXPECT_TRUE(logs->testPathWritable(folder));
+    EXPECT_FALSE(std::filesystem::exists(file("TEST.TMP")));
+
+    { std::ofstream(file("TEST.TMP")) << "not ours"; }
+    EXPECT_TRUE(logs->testPathWritable(folder + "/"));
+    EXPECT_EQ(slurp(file("TEST.TMP")), "not ours");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+
+    EXPECT_FALSE(logs->testPathWritable(folder + "/missing"));
+    EXPECT_EQ(errorBoxes, std::vector<int>{kErrPathNotFound});
+}
+
+}  // namespace
+}  // namespace nb
