@@ -207,6 +207,7 @@ TEST_F(PortControllerTest, FailingModemStepStillRestoresTheLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Line l;
+        l.setPortOpen(true);
         l.failOutput = c.failOutput;
         l.failInputCountAt = c.failCountAt;
         FakeClock clk;
