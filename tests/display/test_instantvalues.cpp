@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "display/instantvalues.h"
+
+using namespace nb;
+
+namespace {
+struct StatusPanels : Panels {
+    std::string status, battery;
+    int16_t statusColour = -1, batteryColour = -1;
+    int batteryCalls = 0;
+    void setLogPanel(const std::string&, int16_t) override {}
+    void setErrorsPanel(const std::string&, int16_t) override {}
+    void setStatusPanel(const std::string& t, int16_t c) override { status = t, statusColour = c; }
+    void setActionPanel(const std::string&, int16_t) override {}
+    void setBatteryPanel(const std::string& t, int16_t c) override { battery = t, batteryColour = c, ++batteryCalls; }
+    std::string logPanelText() const override { return {}; }
+    std::string errorsPanelText() const override { return {}; }
+    std::string statusPanelText() const override { return status; }
+    void setHourglass() override {}
+    void restoreMousePointer() override {}
+};
+
+// Field positions of a made-up row of the type table; the tests place the
+// fields in a blank message so each case shows one field at work.
+struct ValuesFixture : ::testing::Test {
+    Settings s;
+    GraphState st;
+    CurrentMessage msg;
+    InstrumentParams p;
+    StatusPanels panels;
+    InstantValues iv{s, st, msg, p, &panels};
+    int captionUpdates = 0, conversions = 0;
+
+    void SetUp() override {
+        p.PosAlarmChar = 2;
+        p.PosDetectionStatus = 3;
+        p.PosHeight1 = 5;
+        p.PosHeight2 = 11;
+        p.PosHeight3 = 17;
+        p.PosAltHeight1 = 23;
+        p.PosAltHeight2 = 29;
+        p.PosStatusField = 40;
+        p.PosTilt = 60;
+        s.CEILOMETER = kNX17;
+        msg.MsgType = 17;
+        iv.hooks.updateAxisCaptions = [this] { ++captionUpdates; };
+        iv.hooks.convertStoredHeights = [this] { ++conversions; };
+    }
+    static void put(std::string& m, long pos, const std::string& v) {
+        if (m.size() < pos + v.size()) m.resize(pos + v.size(), ' ');
+        m.replace(static_cast<size_t>(pos - 1), v.size(), v);
+    }
+    std::string message(const std::string& alarm = "0", const std::string& window = "100",
+                        const std::string& tilt = "  0") {
+        std::string m(90, ' ');
+        put(m, p.PosAlarmChar, alarm);
+        put(m, p.PosDetectionStatus, "1");
+        put(m, p.PosHeight1, "01234");
+        put(m, p.PosHeight2, "/////");
+        put(m, p.PosHeight3, "05678");
+        put(m, p.PosStatusField, "000000000000");
+        put(m, 70, window);
+        put(m, p.PosTilt, tilt);
+        return m;
+    }
+};
+}  // namespace
+
+TEST_F(ValuesFixture, StatusCharacterTable) {
+    struct Case {
+        const char *c, *text;
+        int16_t colour;
+    };
+    for (const Case& k : {Case{"0", "Status: OK", 0}, Case{"W", "Status: WARN", 4}, Case{"A", "Status: ALARM", 4},
+                          Case{"1", "Status: ALARM", 4}, Case{"4", "Status: ALARM", 4}, Case{"5", "Status: ALARM", 4},
+                          Case{"6", "Status: ALARM", 4}, Case{"2", "Setup altered", 4}, Case{"B", "Status: ?", 4},
+                          Case{"3", "Status: ?", 4}}) {
+        iv.updateInstantValues(message(k.c));
+        EXPECT_EQ(panels.status, k.text) << k.c;
+        EXPECT_EQ(panels.statusColour, k.colour) << k.c;
+    }
+    iv.updateInstantValues(" 0");  // cut short before the alarm character's neighbours
+    EXPECT_EQ(panels.status, "Status: OK");
+    iv.updateInstantValues("");
+    EXPECT_EQ(panels.status, "Status: ?");
+}
+
+TEST_F(ValuesFixture, WindowConditionVerdicts) {
+    struct Case {
+        const char *field, *text;
+    };
+    for (const Case& k : {Case{"020", "20% (Ceilometer Inoperative)"}, Case{"021", "21% (Cleaning Required)"},
+                          Case{"034", "34% (Cleaning Required)"}, Case{"035", "35% (Cleaning Recommended)"},
+                          Case{"045", "45% (Cleaning Recommended)"}, Case{"069", "69% (Cleaning Recommended)"},
+                          Case{"070", "70% (Ok)"}, Case{"100", "100% (Ok)"}, Case{"0//", "//"}}) {
+        iv.updateInstantValues(message("0", k.field));
+        EXPECT_EQ(msg.WindowConditionText, k.text) << k.field;
+    }
+}
+
+TEST_F(ValuesFixture, SlantModeTurnsOnAtFourteenDegreesOffTheReference) {
+    p.ReferenceAngle = 5;
+    iv.updateInstantValues(message("0", "100", " 18"));  // 13 off: still vertical
+    EXPECT_EQ(msg.TiltAngle, 18);
+    EXPECT_EQ(st.SlantMode, 0);
+    EXPECT_EQ(captionUpdates, 0);
+    iv.updateInstantValues(message("0", "100", " 19"));  // 14 off
+    EXPECT_EQ(st.SlantMode, 1);
+    EXPECT_EQ(captionUpdates, 1);
+    iv.updateInstantValues(message("0", "100", " 25"));  // same state: no second update
+    EXPECT_EQ(captionUpdates, 1);
+    iv.updateInstantValues(message("0", "100", "///"));  // unreadable: the angle is kept
+    EXPECT_EQ(msg.TiltAngle, 25);
+    EXPECT_EQ(st.SlantMode, 1);
+    iv.updateInstantValues(message("0", "100", " -9"));
+    EXPECT_EQ(st.SlantMode, 1);
+    iv.updateInstantValues(message("0", "100", " -8"));
+    EXPECT_EQ(st.SlantMode, 0);
+}
+
+TEST_F(ValuesFixture, ValuesAndLabelsOfCloudsAndVerticalVisibility) {
+    iv.updateInstantValues(message());
+    EXPECT_EQ(iv.captions.CloudValue, (std::array<std::string, 3>{"01234", "-----", "05678"}));
+    EXPECT_EQ(iv.captions.lblCloudtext[0], "Cloud Height 1");
+    std::string m = message();
+    put(m, p.PosDetectionStatus, "4");
+    iv.updateInstantValues(m);
+    EXPECT_EQ(iv.captions.lblCloudtext, (std::array<std::string, 3>{"V-Visibility", "Highest Signal", "Not Used"}));
+    EXPECT_EQ(iv.captions.CloudValue[2], "");
+    // A message cut off before its values shows dashes, never a failure.
+    iv.updateInstantValues(m.substr(0, 4));
+    EXPECT_EQ(iv.captions.CloudValue[0], "-----");
+    EXPECT_EQ(iv.captions.CloudValue[1], "-----");
+}
+
+TEST_F(ValuesFixture, VisibilityModelTakesTheAlternativeValues) {
+    s.CEILOMETER = kMV66;
+    std::string m = message();
+    put(m, p.PosHeight1, "/////");
+    put(m, p.PosAltHeight1, "00150");
+    put(m, p.PosAltHeight2, "00900");
+    iv.updateInstantValues(m);
+    EXPECT_EQ(iv.captions.CloudValue, (std::array<std::string, 3>{"00150", "00900", ""}));
+    EXPECT_EQ(iv.captions.lblCloudtext[0], "V-Visibility");
+}
+
+TEST_F(ValuesFixture, OldestModelNeverShowsAThirdValue) {
+    s.CEILOMETER = kKR15;
+    iv.updateInstantValues(message());
+    EXPECT_EQ(iv.captions.lblCloudtext[2], "Not Used");
+    EXPECT_EQ(iv.captions.CloudValue[2], "");
+    std::string m = message();
+    put(m, p.PosDetectionStatus, "3");
+    iv.updateInstantValues(m);
+    EXPECT_EQ(iv.captions.lblCloudtext[0], "V-Visibility");
+    EXPECT_EQ(iv.captions.CloudValue[1], "05678");
+    EXPECT_EQ(iv.captions.CloudValue[2], "");
+}
+
+TEST_F(ValuesFixture, FirstMetricMessageSwitchesUnitsOnce) {
+    s.Clouds_Y_User_Defined = -1;
+    s.Clouds_Y_High_Value = 9000;
+    s.Backscatter_Y_User_Defined = -1;
+    std::string m = message();
+    put(m, p.PosStatusField, "0000000000" "8" "0");  // digit 10 bit 8: metres
+    iv.updateInstantValues(m);
+    EXPECT_EQ(s.Units, 1);
+    EXPECT_EQ(s.Clouds_Y_User_Defined, 0);
+    EXPECT_EQ(s.Backscatter_Y_User_Defined, 0);
+    EXPECT_EQ(conversions, 1);
+    EXPECT_EQ(iv.fraValuesCaption, "Instant Values [ft]");  // the unit text as it stood
+    iv.updateInstantValues(m);
+    EXPECT_EQ(conversions, 1);
+}
+
+TEST_F(ValuesFixture, BatteryBitOfTheNewerFamily) {
+    std::string m = message();
+    put(m, p.PosStatusField, "00000000" "1" "000");
+    iv.updateInstantValues(m);
+    EXPECT_EQ(panels.battery, "Working from Battery");
+    EXPECT_EQ(panels.batteryColour, 4);
+    iv.updateInstantValues(message());
+    EXPECT_EQ(panels.battery, "");
+    EXPECT_EQ(panels.batteryColour, 0);
+}
+
+TEST_F(ValuesFixture, ClearShowsTheWideOkAndEmptiesTheValues) {
+    iv.updateInstantValues(message("W"));
+    msg.StatusDigits[3] = 9;
+    iv.clearInstantValues();
+    EXPECT_EQ(panels.status, "Status:    OK");
+    EXPECT_EQ(panels.statusColour, 0);
+    EXPECT_EQ(iv.captions.CloudValue, (std::array<std::string, 3>{"", "", ""}));
+    EXPECT_EQ(iv.captions.lblCloudtext[2], "Cloud Height 3");
+    EXPECT_EQ(msg.StatusDigits[3], 0);
+}
