@@ -6,30 +6,45 @@ namespace nb {
 
 namespace {
 
-// Table-driven form of the bitwise register update; one lookup per byte keeps
-// the largest frames far below a millisecond.
-constexpr std::array<uint16_t, 256> makeTable() {
-    std::array<uint16_t, 256> table{};
+// Slicing-by-8 form of the bitwise register update: table k holds the CRC
+// step of a byte followed by k zero bytes, so eight bytes cost eight lookups
+// and no shifting loop.
+using Tables = std::array<std::array<uint16_t, 256>, 8>;
+
+constexpr Tables makeTables() {
+    Tables t{};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t reg = static_cast<uint16_t>(i << 8);
         for (int bit = 0; bit < 8; ++bit) {
             reg = (reg & 0x8000) ? static_cast<uint16_t>((reg << 1) ^ 0x1021) : static_cast<uint16_t>(reg << 1);
         }
-        table[i] = reg;
+        t[0][i] = reg;
     }
-    return table;
+    for (size_t k = 1; k < t.size(); ++k) {
+        for (unsigned i = 0; i < 256; ++i) {
+            const uint16_t prev = t[k - 1][i];
+            t[k][i] = static_cast<uint16_t>((prev << 8) ^ t[0][prev >> 8]);
+        }
+    }
+    return t;
 }
 
-constexpr std::array<uint16_t, 256> kTable = makeTable();
+constexpr Tables kTables = makeTables();
 
 }  // namespace
 
 uint16_t crc16Genibus(std::string_view bytes) {
     uint16_t reg = 0xFFFF;
-    for (char ch : bytes) {
-        const auto code = static_cast<unsigned char>(ch);
-        reg = static_cast<uint16_t>((reg << 8) ^ kTable[((reg >> 8) ^ code) & 0xFF]);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    const auto& t = kTables;
+    while (n >= 8) {
+        reg = static_cast<uint16_t>(t[7][(reg >> 8) ^ p[0]] ^ t[6][(reg & 0xFF) ^ p[1]] ^ t[5][p[2]] ^ t[4][p[3]] ^
+                                    t[3][p[4]] ^ t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]]);
+        p += 8;
+        n -= 8;
     }
+    for (; n > 0; --n, ++p) reg = static_cast<uint16_t>((reg << 8) ^ t[0][((reg >> 8) ^ *p) & 0xFF]);
     return static_cast<uint16_t>(reg ^ 0xFFFF);
 }
 
