@@ -79,6 +79,26 @@ void BM_Crc16Genibus(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc16Genibus);
 
+// The stages on their own, to show where the road spends its time.
+void BM_IdentifyNX29Message26(benchmark::State& state) {
+    static const Road road = makeRoad(kNX29, 1726);
+    const std::string text = " " + road.framed.substr(1);
+    for (auto _ : state) benchmark::DoNotOptimize(identifyMessage(text, road.type, 87, 1.0));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(road.framed.size()));
+}
+BENCHMARK(BM_IdentifyNX29Message26);
+
+void BM_DecodeNX29Message26(benchmark::State& state) {
+    static const Road road = makeRoad(kNX29, 1726);
+    const Identification id = identifyMessage(" " + road.framed.substr(1), road.type, 87, 1.0);
+    ProfileRecord profile;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(decodeProfile(id.dataPart, profile.Profile, id.kind, road.type, road.params.ProfileSamples));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(road.framed.size()));
+}
+BENCHMARK(BM_DecodeNX29Message26);
+
 }  // namespace
 
 BENCHMARK_MAIN();
