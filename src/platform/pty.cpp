@@ -68,8 +68,15 @@ Pty::~Pty() {
     if (master_ >= 0) ::close(master_);
 }
 
-bool Pty::writeAll(std::string_view bytes, int timeoutMs) {
+bool Pty::writeAll(std::string_view bytes, int timeoutMs, std::size_t* written) {
     std::size_t done = 0;
+    struct Report {
+        std::size_t& done;
+        std::size_t* out;
+        ~Report() {
+            if (out) *out = done;
+        }
+    } report{done, written};
     while (done < bytes.size()) {
         const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
         if (n > 0) {

@@ -25,8 +25,9 @@ public:
     const std::string& devicePath() const { return linkPath_.empty() ? slavePath_ : linkPath_; }
 
     // Writes every byte, waiting up to `timeoutMs` for room; false when the
-    // reader's queue stayed full (nobody reads) or the line failed.
-    bool writeAll(std::string_view bytes, int timeoutMs = 2000);
+    // reader's queue stayed full (nobody reads) or the line failed. `written`
+    // receives how many bytes went out either way.
+    bool writeAll(std::string_view bytes, int timeoutMs = 2000, std::size_t* written = nullptr);
     // What the reader side sent, waiting up to `timeoutMs` for the first byte.
     std::string readAvailable(int timeoutMs = 0);
     // Bytes written by us that the reader has not taken yet.
