@@ -9,6 +9,7 @@
 #include "link/instrument.h"
 #include "platform/errors.h"
 #include "platform/oledate.h"
+#include "sim/generator.h"
 
 using namespace nb;
 
@@ -266,6 +267,79 @@ TEST_F(OfflineReaderTest, RoundTripPerModel) {
         EXPECT_EQ(r.readMessageByIndex(pos, 1, again, stamp), kOfflineOwnFormat);
         EXPECT_EQ(again, expected);
         EXPECT_EQ(stamp, first.stamp);
+    }
+}
+
+// Playback's acceptance and preparation of a text read back (kept here only
+// to compare with what the live handler received).
+std::string preparedForPlayback(int16_t type, std::string text) {
+    auto fromEnd = [&](std::size_t k) { return text.size() >= k ? text[text.size() - k] : '\0'; };
+    if (isNewerFamily(type)) {
+        if (fromEnd(3) != '\x03' && fromEnd(10) != '\x03') return "<rejected>";
+        if (fromEnd(10) != '\x03') text += "1234567";
+        return text.substr(0, text.size() - 2);
+    }
+    if (type == kMV66) {
+        if (fromEnd(3) != '\x04' && fromEnd(3) != '\x03') return "<rejected>";
+        return text.substr(0, text.size() - 2);
+    }
+    return fromEnd(3) == '\x03' ? text : "<rejected>";
+}
+
+// A line of at most one character before a message's last line ends the
+// record early when it is read back; playback then rejects the cut text.
+bool hasShortInnerLine(const std::string& message) {
+    const std::string& text = message;
+    std::vector<std::size_t> lengths;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t j = text.find('\r', i);
+        if (j == std::string::npos) {
+            lengths.push_back(text.size() - i);
+            break;
+        }
+        lengths.push_back(j - i);
+        i = j + 1;
+        if (i < text.size() && text[i] == '\n') ++i;
+    }
+    for (std::size_t k = 0; k + 1 < lengths.size(); ++k)
+        if (lengths[k] <= 1) return true;
+    return false;
+}
+
+TEST_F(OfflineReaderTest, EveryGeneratedMessageComesBackAsReceived) {
+    for (int16_t type : {kKR90, kKR30, kKR15, kNX17, kNX29, kMV66}) {
+        const OleDate t = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
+        std::string file = headerLines(t);
+        std::vector<std::string> sent;
+        for (const auto& entry : sim::messageCatalogue(type)) {
+            sim::MessageOptions options;
+            options.variant = entry.variant;
+            const std::string msg = sim::buildMessage(type, entry.kind, options);
+            if (msg.empty()) continue;
+            sent.push_back(msg);
+            file += logRecord(addSeconds(t, 15 * static_cast<long long>(sent.size())), msg);
+        }
+        file += trailerLine(t);
+        ASSERT_FALSE(sent.empty()) << type;
+        OfflineReader r(type);
+        r.openPlaybackFile(write(file, "G" + std::to_string(type) + ".DAT"));
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            std::string text;
+            OleDate stamp{};
+            int64_t pos = 0;
+            ASSERT_EQ(r.readNextMessage(text, stamp, pos), kOfflineOwnFormat) << type << " #" << i;
+            if (hasShortInnerLine(sent[i])) {
+                EXPECT_EQ(preparedForPlayback(type, text), "<rejected>") << type << " #" << i;
+            } else {
+                EXPECT_EQ(preparedForPlayback(type, text), sent[i]) << type << " #" << i;
+            }
+            EXPECT_EQ(stamp, addSeconds(t, 15 * static_cast<long long>(i + 1)));
+        }
+        std::string text;
+        OleDate stamp{};
+        int64_t pos = 0;
+        EXPECT_EQ(r.readNextMessage(text, stamp, pos), kOfflineNone) << type;
     }
 }
 
