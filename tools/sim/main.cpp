@@ -229,7 +229,13 @@ public:
                 if (Clock::now() - dialogueSince_ > std::chrono::seconds(60)) dialogueOpen_ = false;
                 continue;
             }
-            if (waitingForDial_) continue;
+            if (waitingForDial_) {
+                // Without a dial from the program the far end calls back.
+                if (Clock::now() - carrierLostAt_ < std::chrono::seconds(30)) continue;
+                line_.write("\r\nCONNECT 19200\r\n");
+                waitingForDial_ = false;
+                next = Clock::now();
+            }
             if (!a_.fast && Clock::now() < next) continue;
             const double t = std::chrono::duration<double>(Clock::now() - start).count();
             std::string chunk = nextMessage(t);
@@ -238,6 +244,7 @@ public:
             if (a_.noCarrierEvery > 0 && sent_ % a_.noCarrierEvery == 0) {
                 line_.write("\r\nNO CARRIER\r\n");
                 waitingForDial_ = true;
+                carrierLostAt_ = Clock::now();
             }
             next += std::chrono::microseconds(static_cast<long long>(a_.interval * 1e6));
             if (next < Clock::now()) next = Clock::now();
@@ -318,7 +325,7 @@ private:
         const std::string u = upper(cmd);
         if (u.rfind("AT", 0) == 0) {
             // The modem in front of the instrument.
-            if (u.rfind("ATD", 0) == 0 || u.find("DT") != std::string::npos) {
+            if (u.find("DT") != std::string::npos || u.find("DP") != std::string::npos || u.rfind("ATD", 0) == 0) {
                 line_.write("\r\nCONNECT 19200\r\n");
                 waitingForDial_ = false;
             } else {
@@ -358,6 +365,7 @@ private:
     bool dialogueOpen_ = false;
     bool waitingForDial_ = false;
     Clock::time_point dialogueSince_{};
+    Clock::time_point carrierLostAt_{};
 };
 
 std::vector<nb::sim::CatalogueEntry> selectKinds(int16_t type, const std::string& list) {
