@@ -285,23 +285,27 @@ bool LogFiles::writeStatusText(const std::string& text) {
     }
 }
 
+void LogFiles::rollLogSliceIfDue() {
+    if (!on_ || !sliceEnded(state.LogFileStart, settings_.File_Length, clock_.now())) return;
+    state.LogErrorsShown = 0;
+    try {
+        mnuLogOffClick();
+        mnuLogOnClick();
+    } catch (...) {
+    }
+    state.LogErrorsShown = 1;
+}
+
+long long LogFiles::logDriveFreeBytes() const {
+    if (!on_) throw RuntimeError(kErrBadFileMode, "Logging is off");
+    return getDiskFreeBytes(disk_, state.LogDrive);
+}
+
 void LogFiles::clockLogStep() {
     if (on_) {
+        rollLogSliceIfDue();
         try {
-            if (sliceEnded(state.LogFileStart, settings_.File_Length, clock_.now())) {
-                state.LogErrorsShown = 0;
-                mnuLogOffClick();
-                mnuLogOnClick();
-                state.LogErrorsShown = 1;
-            }
-        } catch (...) {
-            state.LogErrorsShown = 1;
-        }
-        // A slice change that could not open the new file has switched
-        // logging off; the panel must not claim "LOG ON" then.
-        if (!on_) return;
-        try {
-            panels_.setLogPanel(freeSpaceText(getDiskFreeBytes(disk_, state.LogDrive)), kBlack);
+            panels_.setLogPanel(freeSpaceText(logDriveFreeBytes()), kBlack);
         } catch (...) {
         }
         return;

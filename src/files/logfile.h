@@ -125,6 +125,14 @@ public:
     // Step 5 of the one-second clock: the slice change and the Log panel.
     // Each statement is guarded: a failure is skipped silently.
     void clockLogStep();
+    // The two pieces of that step for a clock that drives them itself:
+    // the slice change when the current slice has ended (errors silenced),
+    void rollLogSliceIfDue();
+    // and the free bytes of LogDrive. Throws when logging is no longer on
+    // (a slice change that could not open the next file) so that the Log
+    // panel is not set to "LOG ON" for a log that is not written, and when
+    // the folder cannot be queried.
+    long long logDriveFreeBytes() const;
     // Shutdown: the trailer to the open log file, no zip. Throws on failure so
     // that the shutdown runner reports it.
     void closeAtShutdown();

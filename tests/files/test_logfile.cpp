@@ -306,6 +306,8 @@ TEST_F(LogFilesTest, SliceChangeThatCannotOpenTheNextFileLeavesLoggingOffQuietly
     EXPECT_EQ(panels.log, "LOG OFF");
     EXPECT_TRUE(errorBoxes.empty());
     EXPECT_EQ(logs->state.LogFileNum, 0);
+    // A clock that asks for the free space itself gets no "LOG ON" either.
+    EXPECT_THROW(logs->logDriveFreeBytes(), RuntimeError);
 }
 
 TEST_F(LogFilesTest, StatusFileReceivesTextOnlyWhileLoggingWithStatusLog) {
