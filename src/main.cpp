@@ -7,7 +7,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Numbers in settings and log files always use '.', whatever the desktop.
     std::setlocale(LC_NUMERIC, "C");
-    nb::MainWindow window;
+    app.setQuitOnLastWindowClosed(false);  // the main window's own shutdown ends the program
+    const std::string commandLine = argc > 1 ? argv[1] : "";
+    nb::MainWindow window(commandLine);
+    if (!window.startedOk()) return 1;
     window.show();
     return app.exec();
 }

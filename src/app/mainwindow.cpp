@@ -1,7 +1,590 @@
 #include "app/mainwindow.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QVBoxLayout>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "display/graphwidget.h"
+#include "display/heights.h"
+#include "link/status.h"
+#include "platform/configdir.h"
+#include "platform/instancelock.h"
+#include "platform/palette.h"
+#include "platform/serialports.h"
+#include "platform/text.h"
+
 namespace nb {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) { setWindowTitle("NUBIRON"); }
+namespace {
+
+// SIGTERM and SIGINT reach the event loop through a pipe: a signal handler
+// may do nothing but write a byte, the orderly shutdown runs in the loop.
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char b = 1;
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &b, 1);
+}
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+QColor labelColour(int16_t colour) {
+    // Labels hold either a palette colour value (0 black, 128 red, ...) as
+    // 0x00BBGGRR or a small palette index; both name the same colours here.
+    if (colour >= 0 && colour < 16 && colour != 0) return QColor(paletteRgb(colour));
+    return QColor(bgrToRgb(colour));
+}
+
+ScreenInfo screenInfo() {
+    ScreenInfo info;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        info.widthTwips = g.width() * info.twipsPerPixelX;
+        info.heightTwips = g.height() * info.twipsPerPixelY;
+    }
+    return info;
+}
+
+// Width of the height-label strip and height of the time-label strip.
+constexpr int kYLabelWidth = 56;
+constexpr int kXLabelHeight = 34;
+
+}  // namespace
+
+MainWindow::MainWindow(const std::string& commandLine, Clock* clock, QWidget* parent)
+    : QMainWindow(parent), clock_(clock ? *clock : systemClock_) {
+    setObjectName("frmMain");
+    formInitialize();
+    buildWidgets();
+    buildMenus();
+    formLoad(commandLine);
+    installSignalHandlers();
+}
+
+MainWindow::~MainWindow() {
+    tmrClock_.stop();
+    if (signalPipe[0] >= 0) {
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+    }
+}
+
+// Form_Initialize: the column history is three screen widths long.
+void MainWindow::formInitialize() {
+    const ScreenInfo screen = screenInfo();
+    history_.resize(historyCapacity(screen), 0);
+    current_.SamplesPerRow = 1.0;
+}
+
+void MainWindow::buildWidgets() {
+    auto* central = new QWidget(this);
+    auto* outer = new QHBoxLayout(central);
+    outer->setContentsMargins(4, 4, 4, 4);
+
+    graphArea_ = new QWidget(central);
+    auto* grid = new QGridLayout(graphArea_);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    yLabelsWidget_ = new GraphWidget(picYLabels_, graphArea_);
+    yLabelsWidget_->setObjectName("picYLabels");
+    yLabelsWidget_->setFixedWidth(kYLabelWidth);
+    graphWidget_ = new GraphWidget(picCombination_, graphArea_);
+    graphWidget_->setObjectName("picCombination");
+    graphWidget_->setMinimumSize(120, 80);
+    graphWidget_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    xLabelsWidget_ = new GraphWidget(picXLabels_, graphArea_);
+    xLabelsWidget_->setObjectName("picXLabels");
+    xLabelsWidget_->setFixedHeight(kXLabelHeight);
+    grid->addWidget(yLabelsWidget_, 0, 0);
+    grid->addWidget(graphWidget_, 0, 1);
+    grid->addWidget(xLabelsWidget_, 1, 1);
+    outer->addWidget(graphArea_, 1);
+
+    fraValues_ = new QGroupBox(central);
+    fraValues_->setObjectName("fraValues");
+    auto* values = new QVBoxLayout(fraValues_);
+    lblKR_ = new QLabel("NX17", fraValues_);
+    lblKR_->setObjectName("lblKR");
+    QFont big = lblKR_->font();
+    big.setBold(true);
+    lblKR_->setFont(big);
+    values->addWidget(lblKR_);
+    lblDateTime_ = new QLabel(fraValues_);
+    lblDateTime_->setObjectName("lblDateTime");
+    values->addWidget(lblDateTime_);
+    for (int i = 0; i < 3; ++i) {
+        lblCloudtext_[i] = new QLabel(fraValues_);
+        lblCloudtext_[i]->setObjectName(QString("lblCloudtext%1").arg(i));
+        cloudValue_[i] = new QLabel(fraValues_);
+        cloudValue_[i]->setObjectName(QString("CloudValue%1").arg(i));
+        QFont f = cloudValue_[i]->font();
+        f.setPointSize(f.pointSize() + 6);
+        f.setBold(true);
+        cloudValue_[i]->setFont(f);
+        values->addWidget(lblCloudtext_[i]);
+        values->addWidget(cloudValue_[i]);
+    }
+    values->addStretch(1);
+    fraValues_->setMinimumWidth(170);
+    outer->addWidget(fraValues_, 0);
+    setCentralWidget(central);
+
+    statusView_ = new StatusBarView(statusBar(), panels_);
+    panels_.changed = [this] { statusView_->refresh(); };
+    panels_.beep = [] { QApplication::beep(); };
+    panels_.pointerChanged = [this](bool busy) {
+        if (busy)
+            setCursor(Qt::WaitCursor);
+        else
+            unsetCursor();
+    };
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    QAction* exit = file->addAction("&Exit");
+    connect(exit, &QAction::triggered, this, [this] { shutdownAndQuit(); });
+
+    QMenu* portMenu = menuBar()->addMenu("&Port");
+    mnuOpenPort_ = portMenu->addAction("&Open Port");
+    mnuOpenPort_->setObjectName("mnuOpenPort");
+    mnuOpenPort_->setCheckable(true);
+    mnuClosePort_ = portMenu->addAction("&Close Port");
+    mnuClosePort_->setObjectName("mnuClosePort");
+    mnuClosePort_->setCheckable(true);
+    mnuClosePort_->setChecked(true);
+
+    QMenu* logMenu = menuBar()->addMenu("&Log");
+    mnuLogOn_ = logMenu->addAction("Log &On");
+    mnuLogOn_->setObjectName("mnuLogOn");
+    mnuLogOn_->setCheckable(true);
+    mnuLogOff_ = logMenu->addAction("Log O&ff");
+    mnuLogOff_->setObjectName("mnuLogOff");
+    mnuLogOff_->setCheckable(true);
+    mnuLogOff_->setChecked(true);
+
+    QMenu* settingsMenu = menuBar()->addMenu("&Settings");
+    QAction* saveNow = settingsMenu->addAction("Save Settings &Now");
+    connect(saveNow, &QAction::triggered, this, [this] { saveSettingsNow(); });
+    mnuSaveSettings_ = settingsMenu->addAction("&Save Settings on Exit");
+    mnuSaveSettings_->setCheckable(true);
+    mnuSaveSettings_->setChecked(true);
+    connect(mnuSaveSettings_, &QAction::toggled, this, [this](bool on) { saveOnExit_ = on; });
+    QAction* restore = settingsMenu->addAction("&Restore Defaults");
+    connect(restore, &QAction::triggered, this, [this] { restoreSettings(); });
+}
+
+void MainWindow::wireLogic() {
+    com_ = std::make_unique<ComKRLine>([this](int16_t n) {
+        return resolvePortDevice(n, [this](const std::string& key) {
+            return settingsFile_ ? settingsFile_->readString("Ports", key, "") : std::string();
+        });
+    });
+    com_->onLineLost = [this](const std::string& reason) {
+        messageWindow_.add("Receiving Error, got the following message\r\n" + reason);
+        panels_.setErrorsPanel("Port lost", kColourRed);
+        if (port_) setPortMarks(PortMarks{});
+    };
+
+    PortHooks portHooks;
+    portHooks.marksChanged = [this](const PortMarks& m) { setPortMarks(m); };
+    portHooks.showError = [this](const RuntimeError& e) { showErrorBox(e); };
+    portHooks.addToMessageWindow = [this](const std::string& t) { messageWindow_.add(t); };
+    port_ = std::make_unique<PortController>(*com_, waiter_, clock_, panels_, settings_, link_, current_, portHooks);
+    com_->onComm = [this] { port_->comKRLineOnComm(); };
+
+    // Drawing: the graph and its label strips.
+    AxesPictures pictures;
+    pictures.picCombination = &picCombination_;
+    pictures.picXLabels = &picXLabels_;
+    pictures.picYLabels = &picYLabels_;
+    axes_ = std::make_unique<Axes>(pictures, graph_, settings_, current_);
+
+    instant_ = std::make_unique<InstantValues>(settings_, graph_, current_, params_, &panels_);
+    graphPlot_ = std::make_unique<TimeHeightGraph>(picCombination_, graph_, settings_, current_, params_,
+                                                   instant_->captions, &panels_);
+    graphPlot_->hooks.redrawAxisLabels = [this] { axes_->redrawAxisLabels(); };
+    graphPlot_->hooks.emptyHistory = [this] { history_.clear(); };
+    graphPlot_->hooks.autoPrintChecked = [] { return false; };
+
+    axes_->hooks.setValuesCaption = [this](const std::string& c) { instant_->setValuesCaption(c); };
+    axes_->hooks.linePlotChecked = [] { return false; };
+    axes_->hooks.splitScreenChecked = [] { return false; };
+
+    instant_->hooks.updateStatusText = [this] { current_.StatusText = statusTextNow(); };
+    instant_->hooks.updateAxisCaptions = [this] { axes_->updateAxisCaptions(); };
+    instant_->hooks.computeCloudRanges = [this] {
+        computeCloudRanges(graph_, settings_, [this] { graphPlot_->clearCloudGraph(); });
+    };
+    instant_->hooks.computeBackscatterRanges = [this] { computeBackscatterRanges(graph_, settings_); };
+    instant_->hooks.formResize = [this] { layoutGraphs(); };
+
+    // Log files
+    LogHooks logHooks;
+    logHooks.setLogMenus = [this](bool on) {
+        mnuLogOn_->setChecked(on);
+        mnuLogOff_->setChecked(!on);
+    };
+    logHooks.setCaption = [this](const std::string& c) { setWindowTitle(latin1(c)); };
+    logHooks.showError = [this](const RuntimeError& e) { showErrorBox(e); };
+    logHooks.showMessage = [this](const std::string& t) { showMessage(t); };
+    logs_ = std::make_unique<LogFiles>(settings_, panels_, clock_, fileWriter_, processStarter_, diskSpace_, logHooks);
+    connect(mnuLogOn_, &QAction::triggered, this, [this] {
+        logs_->mnuLogOnClick();
+        mnuLogOn_->setChecked(logs_->loggingOn());
+        mnuLogOff_->setChecked(!logs_->loggingOn());
+    });
+    connect(mnuLogOff_, &QAction::triggered, this, [this] {
+        logs_->mnuLogOffClick();
+        mnuLogOn_->setChecked(logs_->loggingOn());
+        mnuLogOff_->setChecked(!logs_->loggingOn());
+    });
+    connect(mnuOpenPort_, &QAction::triggered, this, [this] { port_->mnuOpenPortClick(); });
+    connect(mnuClosePort_, &QAction::triggered, this, [this] { port_->mnuClosePortClick(); });
+
+    // The message road
+    MessageHandler::Hooks h;
+    h.updateInstantValues = [this](const std::string& framed) { instant_->updateInstantValues(framed); };
+    h.cloudValueCaption = [this](int i) { return instant_->captions.CloudValue[static_cast<size_t>(i)]; };
+    h.cloudTextCaption0 = [this] { return instant_->captions.lblCloudtext[0]; };
+    h.plotGraphColumn = [this](const ProfileRecord& r) {
+        const size_t n = std::min<size_t>(r.Profile.size(), static_cast<size_t>(std::max<int>(params_.ProfileSamples, 0)) + 1);
+        graphPlot_->plotGraphColumn(std::span<const int32_t>(r.Profile.data(), n), r.Valid);
+        graphWidget_->update();
+        xLabelsWidget_->update();
+    };
+    h.logOn = [this] { return logs_->loggingOn(); };
+    h.logOk = [this] { return logs_->state.LogOk != 0; };
+    h.writeMessageToLog = [this](const std::string& framed) {
+        logs_->writeMessageToLog(logs_->state.LogFileNum, framed);
+    };
+    h.appendStatusLog = [this](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& l : lines) text += l + "\r\n";
+        logs_->writeStatusText(text);
+    };
+    h.alarmWarningText = [this] { return getAlarmWarningText(settings_.CEILOMETER, current_.StatusDigits); };
+    h.sendModemInit = [this](const std::string& s) { port_->sendModemInit(s); };
+    h.redrawAxisLabels = [this](bool x, bool y) {
+        if (x) graph_.RedrawXLabels = -1;
+        if (y) graph_.RedrawYLabels = -1;
+        axes_->redrawAxisLabels();
+    };
+    h.formResize = [this] { layoutGraphs(); };
+    handler_ = std::make_unique<MessageHandler>(settings_, params_, current_, link_, ring_, history_, panels_, clock_,
+                                                messageWindow_, h);
+
+    ReceiveClock::Hooks c;
+    c.logOn = [this] { return logs_->loggingOn(); };
+    c.rollLogSliceIfDue = [this] { logs_->rollLogSliceIfDue(); };
+    c.logDriveFreeBytes = [this] { return logs_->logDriveFreeBytes(); };
+    c.setDateTimeLabel = [this](const std::string& caption, int16_t colour) {
+        dateTimeCaption_ = caption;
+        dateTimeColour_ = colour;
+    };
+    c.valuesFrameCaption = [this] { return instant_->fraValuesCaption; };
+    c.setValuesFrame = [this](const std::string& caption, int16_t colour) {
+        instant_->fraValuesCaption = caption;
+        instant_->fraValuesColour = colour;
+    };
+    c.unitText = [this] { return graph_.UnitText; };
+    c.sendModemInit = [this](const std::string& s) { port_->sendModemInit(s); };
+    receiveClock_ = std::make_unique<ReceiveClock>(*com_, clock_, settings_, params_, current_, link_, panels_,
+                                                   [this](const std::string& m) { handler_->handleMessage(m); }, c);
+}
+
+// Form_Load, in its order. A setting that cannot be taken is reported and
+// takes its default, so the rest of the load still runs.
+void MainWindow::formLoad(const std::string& commandLine) {
+    graph_.CursorColumn = -1;
+    graph_.SlantMode = 0;
+    current_.LastStatusField = "00000";
+
+    claim_ = claimInstance(instanceLockDir(), commandLine);
+    if (!claim_.refusal.empty()) {
+        startedOk_ = false;
+        QMessageBox::critical(nullptr, "NUBIRON", latin1(claim_.refusal));
+        return;
+    }
+    if (!claim_.warning.empty()) loadReports_.push_back(claim_.warning);
+    settingsFile_ = std::make_unique<ProfileFile>(settingsFilePath(claim_.IniFileName));
+
+    wireLogic();
+
+    const ScreenInfo screen = screenInfo();
+    auto reports = loadAllSettings(*settingsFile_, claim_.IniFileName, screen, settings_, windowAndPort_);
+    loadReports_.insert(loadReports_.end(), reports.begin(), reports.end());
+
+    // Placement: the stored twips, in pixels.
+    const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
+    setGeometry(static_cast<int>(windowAndPort_.Left / tx), static_cast<int>(windowAndPort_.Top / ty),
+                std::max(320, static_cast<int>(windowAndPort_.Width / tx)),
+                std::max(240, static_cast<int>(windowAndPort_.Height / ty)));
+    if (windowAndPort_.WindowState == 2) setWindowState(Qt::WindowMaximized);
+    if (windowAndPort_.WindowState == 1) setWindowState(Qt::WindowMinimized);
+
+    try {
+        com_->setSettings(windowAndPort_.Comm_Settings);
+    } catch (const RuntimeError& e) {
+        loadReports_.push_back("Comm_Settings \"" + windowAndPort_.Comm_Settings + "\": " + e.what() +
+                               "; 19200,n,8,1 is used.");
+        windowAndPort_.Comm_Settings = "19200,n,8,1";
+        com_->setSettings(windowAndPort_.Comm_Settings);
+    }
+    com_->setCommPort(windowAndPort_.Comm_Port);
+
+    windowTitle_ = nb::windowTitle(settings_.Main_Caption, com_->commPort());
+    logs_->windowTitle = windowTitle_;
+    setWindowTitle(latin1(windowTitle_));
+
+    // The interval was read with the type's default and compressed already.
+    int16_t intervalUnused = settings_.Message_Interval;
+    applyInstrumentType(settings_.CEILOMETER, false, params_, intervalUnused, settings_.Compress,
+                        [](const std::string& def) { return def; });
+    lblKR_->setText(latin1(params_.ModelCaption));
+    setFullRangeRows(graph_, params_.RangeRows0);
+    history_.resize(history_.HistoryCapacity, params_.ProfileSamples);
+
+    try {
+        computeBackscatterRanges(graph_, settings_);
+        computeCloudRanges(graph_, settings_, [this] { graphPlot_->clearCloudGraph(); });
+    } catch (const RuntimeError& e) {
+        loadReports_.push_back(std::string("Height range: ") + e.what());
+    }
+    graph_.UnitText = settings_.Units ? "[m]" : "[ft]";
+    instant_->fraValuesCaption = "Instant Values " + graph_.UnitText;
+
+    const OleDate now = clock_.now();
+    current_.MessageTime = now;
+    current_.MessageTimeOfDay = now.timeOfDay();
+
+    connect(&tmrClock_, &QTimer::timeout, this, [this] { tmrClockTimer(); });
+    tmrClock_.start(1000);
+
+    if (settings_.Port_open != 0) port_->mnuOpenPortClick();
+    if (settings_.Log_on != 0) {
+        logs_->mnuLogOnClick();
+        mnuLogOn_->setChecked(logs_->loggingOn());
+        mnuLogOff_->setChecked(!logs_->loggingOn());
+    }
+    panels_.setErrorsPanel("OFF-line", kColourRed);
+    refreshLabels();
+
+    if (!loadReports_.empty()) {
+        std::string text = "Some settings in " + settingsFile_->path() + " could not be used:\n";
+        for (const auto& r : loadReports_) text += "\n" + r;
+        // Shown once the window is up; the load has gone on with defaults.
+        QTimer::singleShot(0, this, [this, text] { showMessage(text); });
+    }
+}
+
+void MainWindow::installSignalHandlers() {
+    if (!startedOk_) return;
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
+        char b;
+        while (::read(signalPipe[0], &b, 1) > 0) {
+        }
+        shutdownAndQuit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    // The end of the desktop session closes without the exit question too.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { shutdownAndQuit(); });
+}
+
+void MainWindow::tmrClockTimer() {
+    if (!receiveClock_) return;
+    receiveClock_->tick();
+    refreshLabels();
+}
+
+void MainWindow::refreshLabels() {
+    if (!instant_) return;
+    lblDateTime_->setText(latin1(dateTimeCaption_));
+    QPalette pal = lblDateTime_->palette();
+    pal.setColor(QPalette::WindowText, labelColour(dateTimeColour_));
+    lblDateTime_->setPalette(pal);
+    fraValues_->setTitle(latin1(instant_->fraValuesCaption));
+    for (int i = 0; i < 3; ++i) {
+        cloudValue_[i]->setText(latin1(instant_->captions.CloudValue[static_cast<size_t>(i)]));
+        lblCloudtext_[i]->setText(latin1(instant_->captions.lblCloudtext[static_cast<size_t>(i)]));
+    }
+    graphWidget_->update();
+    xLabelsWidget_->update();
+    yLabelsWidget_->update();
+}
+
+// Sizes the drawing surfaces to their widgets and redraws the axes. The graph
+// is drawn anew from the next message on.
+void MainWindow::layoutGraphs() {
+    if (!graphPlot_ || !graphWidget_) return;
+    const QSize size = graphWidget_->size();
+    if (size.width() < 2 || size.height() < 2) return;
+    if (size != laidOutGraph_) {
+        laidOutGraph_ = size;
+        picCombination_.resize(size.width(), size.height());
+        picXLabels_.resize(size.width() + kYLabelWidth, kXLabelHeight);
+        picYLabels_.resize(kYLabelWidth, size.height());
+        graph_.GraphColumn = 0;
+        graph_.CursorColumn = -1;
+        graph_.PrevMessageTime = OleDate{};
+    }
+    try {
+        graph_.RedrawXLabels = -1;
+        graph_.RedrawYLabels = -1;
+        axes_->redrawAxisLabels();
+        axes_->updateAxisCaptions();
+    } catch (const std::exception&) {
+        // A drawing failure leaves the strips as they were; the next layout tries again.
+    }
+    refreshLabels();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    QTimer::singleShot(0, this, [this] { layoutGraphs(); });
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    QTimer::singleShot(0, this, [this] { layoutGraphs(); });
+}
+
+void MainWindow::setPortMarks(const PortMarks& m) {
+    mnuOpenPort_->setChecked(m.openPortChecked);
+    mnuClosePort_->setChecked(m.closePortChecked);
+}
+
+void MainWindow::showErrorBox(const RuntimeError& e) {
+    QApplication::beep();
+    const bool open = com_ && com_->portOpen();
+    QMessageBox::warning(this, "NUBIRON", latin1(composeErrorMessage(e.number, e.what(), open)));
+}
+
+void MainWindow::showMessage(const std::string& text) {
+    QMessageBox::information(this, "NUBIRON", latin1(text));
+}
+
+std::string MainWindow::statusTextNow() const {
+    StatusTextInput in;
+    in.type = settings_.CEILOMETER;
+    in.msgType = current_.MsgType;
+    in.intervalState = link_.IntervalState;
+    in.messageInterval = settings_.Message_Interval;
+    in.compress = settings_.Compress;
+    in.tiltAngleText = current_.TiltAngleText;
+    in.windowConditionText = current_.WindowConditionText;
+    in.digits = current_.StatusDigits;
+    return buildStatusText(in);
+}
+
+void MainWindow::saveSettingsNow() {
+    if (!settingsFile_) return;
+    WindowAndPort w = windowAndPort_;
+    const QRect g = normalGeometry();
+    w.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    w.Left = static_cast<float>(g.x() * 15);
+    w.Top = static_cast<float>(g.y() * 15);
+    w.Width = static_cast<float>(g.width() * 15);
+    w.Height = static_cast<float>(g.height() * 15);
+    w.Comm_Settings = com_->settings();
+    w.Comm_Port = com_->commPort();
+    const auto reports = saveSettings(*settingsFile_, settings_, w, SkyWindowGeometry{});
+    if (!reports.empty()) {
+        std::string text;
+        for (const auto& r : reports) text += r + "\n";
+        showMessage(text);
+    }
+}
+
+void MainWindow::restoreSettings() {
+    if (auto refusal = restoreRefusal(com_->portOpen(), false)) {
+        showMessage(*refusal);
+        return;
+    }
+    restoreDefaults(settings_, windowAndPort_);
+    try {
+        com_->setSettings(windowAndPort_.Comm_Settings);
+        com_->setCommPort(windowAndPort_.Comm_Port);
+    } catch (const RuntimeError& e) {
+        showErrorBox(e);
+    }
+    windowTitle_ = nb::windowTitle(settings_.Main_Caption, com_->commPort());
+    logs_->windowTitle = windowTitle_;
+    setWindowTitle(latin1(logs_->loggingOn() ? loggingTitle(windowTitle_, logs_->state.LogFileName) : windowTitle_));
+    graph_.CompressCounter = 0;
+    try {
+        computeBackscatterRanges(graph_, settings_);
+        computeCloudRanges(graph_, settings_, [this] { graphPlot_->clearCloudGraph(); });
+    } catch (const RuntimeError& e) {
+        showErrorBox(e);
+    }
+    layoutGraphs();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!startedOk_ || shuttingDown_) {
+        event->accept();
+        return;
+    }
+    const auto answer = QMessageBox::question(this, "NUBIRON", "Are you sure you want to Exit?",
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    shutdownAndQuit();
+}
+
+// Form_Unload: each step reported when it fails, the next one runs anyway.
+void MainWindow::shutdownAndQuit() {
+    if (shuttingDown_) return;
+    shuttingDown_ = true;
+    tmrClock_.stop();
+    if (startedOk_ && com_) {
+        ShutdownRunner steps;
+        steps.add("Close port", [this] {
+            if (com_->portOpen()) com_->setPortOpen(false);
+        });
+        steps.add("Release instance", [this] { claim_.locks.clear(); });
+        steps.add("Save settings", [this] {
+            if (saveOnExit_) {
+                showNormal();
+                saveSettingsNow();
+            }
+        });
+        steps.add("Close log file", [this] {
+            if (logs_->loggingOn()) logs_->closeAtShutdown();
+        });
+        std::vector<std::string> failures;
+        steps.run([&](const std::string& step, const std::string& message) { failures.push_back(step + ": " + message); });
+        if (!failures.empty()) {
+            std::string text;
+            for (const auto& f : failures) text += f + "\n";
+            // Shown only with a desktop to show it on; the steps have all run.
+            if (QGuiApplication::platformName() != "offscreen") showMessage(text);
+        }
+    }
+    QCoreApplication::quit();
+}
 
 }  // namespace nb

@@ -1,14 +1,160 @@
 #pragma once
-// frmMain: the main window. Thin: it wires timers, the serial control and
-// commands to the logic classes.
+// frmMain: the main window. It owns the program-wide records and the logic
+// objects, and only wires timers, the serial control, menu commands and the
+// status bar to them.
 #include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "app/settingsfile.h"
+#include "app/startup.h"
+#include "app/statusbar.h"
+#include "display/axes.h"
+#include "display/canvas.h"
+#include "display/graphstate.h"
+#include "display/history.h"
+#include "display/instantvalues.h"
+#include "display/timeheightgraph.h"
+#include "files/logfile.h"
+#include "link/comkrline.h"
+#include "link/instrument.h"
+#include "link/messagehandler.h"
+#include "link/messagewindow.h"
+#include "link/portcontroller.h"
+#include "link/receiveclock.h"
+#include "link/records.h"
+#include "platform/clock.h"
+#include "platform/diskspace.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/waiter.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QSocketNotifier;
 
 namespace nb {
+
+class GraphWidget;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // `commandLine`: the program's one argument (a settings-file number), or "".
+    // `clock`: where "now" comes from; the system clock when null (tests pass
+    // a fake one to let an hour of messages pass in a moment).
+    explicit MainWindow(const std::string& commandLine = {}, Clock* clock = nullptr, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // False when this copy must not run (its settings file is in use); the
+    // reason has been shown.
+    bool startedOk() const { return startedOk_; }
+
+    // Shutdown without the exit question (the Exit command, the end of the
+    // desktop session, SIGTERM / SIGINT).
+    void shutdownAndQuit();
+
+    // For tests and screenshots.
+    const Settings& settings() const { return settings_; }
+    const StatusBarModel& panels() const { return panels_; }
+    const MessageWindowText& messageWindow() const { return messageWindow_; }
+    const History& history() const { return history_; }
+    const ProfileRing& profileRing() const { return ring_; }
+    Canvas& graphCanvas() { return picCombination_; }
+    void tickNow() { tmrClockTimer(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void formInitialize();
+    void formLoad(const std::string& commandLine);
+    void buildWidgets();
+    void buildMenus();
+    void wireLogic();
+    void tmrClockTimer();
+    void layoutGraphs();
+    void refreshLabels();
+    void setPortMarks(const PortMarks& marks);
+    void showErrorBox(const RuntimeError& e);
+    void showMessage(const std::string& text);
+    void saveSettingsNow();
+    void restoreSettings();
+    void installSignalHandlers();
+    std::string statusTextNow() const;
+
+    // Records
+    Settings settings_;
+    WindowAndPort windowAndPort_;
+    InstrumentParams params_;
+    CurrentMessage current_;
+    LinkState link_;
+    ProfileRing ring_;
+    History history_;
+    GraphState graph_;
+    MessageWindowText messageWindow_;
+    StatusBarModel panels_;
+
+    // Instance and settings file
+    InstanceClaim claim_;
+    std::unique_ptr<ProfileFile> settingsFile_;
+    std::string windowTitle_;
+    std::vector<std::string> loadReports_;
+    bool startedOk_ = true;
+    bool shuttingDown_ = false;
+    bool saveOnExit_ = true;  // mnuSaveSettings, checked at design
+
+    // Services
+    SystemClock systemClock_;
+    Clock& clock_;
+    EventLoopWaiter waiter_;
+    PosixFileWriter fileWriter_;
+    SystemProcessStarter processStarter_;
+    SystemDiskSpace diskSpace_;
+
+    // Drawing surfaces
+    Canvas picCombination_;
+    Canvas picXLabels_;
+    Canvas picYLabels_;
+
+    // Logic
+    std::unique_ptr<ComKRLine> com_;
+    std::unique_ptr<PortController> port_;
+    std::unique_ptr<MessageHandler> handler_;
+    std::unique_ptr<ReceiveClock> receiveClock_;
+    std::unique_ptr<Axes> axes_;
+    std::unique_ptr<TimeHeightGraph> graphPlot_;
+    std::unique_ptr<InstantValues> instant_;
+    std::unique_ptr<LogFiles> logs_;
+
+    // Widgets
+    QTimer tmrClock_;
+    StatusBarView* statusView_ = nullptr;
+    GraphWidget* graphWidget_ = nullptr;
+    GraphWidget* xLabelsWidget_ = nullptr;
+    GraphWidget* yLabelsWidget_ = nullptr;
+    QWidget* graphArea_ = nullptr;
+    QGroupBox* fraValues_ = nullptr;
+    QLabel* lblKR_ = nullptr;
+    QLabel* lblDateTime_ = nullptr;
+    std::array<QLabel*, 3> cloudValue_{};
+    std::array<QLabel*, 3> lblCloudtext_{};
+    std::string dateTimeCaption_;
+    int16_t dateTimeColour_ = 0;
+    QAction* mnuOpenPort_ = nullptr;
+    QAction* mnuClosePort_ = nullptr;
+    QAction* mnuLogOn_ = nullptr;
+    QAction* mnuLogOff_ = nullptr;
+    QAction* mnuSaveSettings_ = nullptr;
+    QSocketNotifier* signalNotifier_ = nullptr;
+    QSize laidOutGraph_;
 };
 
 }  // namespace nb
