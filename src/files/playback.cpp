@@ -1,0 +1,662 @@
+#include "files/playback.h"
+
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "files/logfile.h"
+#include "link/decode.h"
+#include "link/messagehandler.h"
+#include "platform/palette.h"
+#include "platform/text.h"
+
+namespace nb {
+
+namespace {
+
+constexpr char kEtx = '\x03';
+constexpr char kEot = '\x04';
+constexpr int kYieldEvery = 5;
+
+// The k-th character from the end, or 0 when the text is shorter.
+char fromEnd(const std::string& text, std::size_t k) { return text.size() >= k ? text[text.size() - k] : '\0'; }
+
+int16_t nextSlot(int16_t index) {
+    const int next = index + 1;
+    return static_cast<int16_t>(next >= kRingSlots || next < 0 ? 0 : next);
+}
+
+int16_t previousSlot(int16_t index) {
+    const int prev = index - 1;
+    return static_cast<int16_t>(prev < 0 || prev >= kRingSlots ? kRingSlots - 1 : prev);
+}
+
+// The failure being handled, as the error box shows it.
+RuntimeError asRuntimeError(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const RuntimeError& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        return RuntimeError(7, "Out of memory");
+    } catch (const std::out_of_range&) {
+        return RuntimeError(kErrSubscript, "Subscript out of range");
+    } catch (const std::overflow_error&) {
+        return RuntimeError(kErrOverflow, "Overflow");
+    } catch (const std::exception& e) {
+        return RuntimeError(5, e.what());
+    } catch (...) {
+    }
+    return RuntimeError(5, "Invalid procedure call or argument");
+}
+
+bool checked(const std::function<bool()>& f) { return f && f(); }
+
+}  // namespace
+
+bool prepareOfflineMessage(int16_t type, std::string& text) {
+    if (isNewerFamily(type)) {
+        const bool tenth = fromEnd(text, 10) == kEtx;
+        if (fromEnd(text, 3) != kEtx && !tenth) return false;
+        if (!tenth) text += "1234567";
+        text.resize(text.size() - 2);
+        return true;
+    }
+    if (type == kMV66) {
+        const char c = fromEnd(text, 3);
+        if (c != kEot && c != kEtx) return false;
+        text.resize(text.size() - 2);
+        return true;
+    }
+    if (type == kKR90 || type == kKR30 || type == kKR15) return fromEnd(text, 3) == kEtx;
+    // No row of the type table says what a message of this type ends with.
+    return false;
+}
+
+std::string offlineTimeLabel(OleDate stamp) {
+    if (stamp.value <= 1.0) return formatTime(stamp);
+    return formatDayMonth(stamp) + " " + formatTime(stamp);
+}
+
+std::string offlineMessageWindowText(OleDate stamp, const std::string& prepared) {
+    return "-" + formatShortDate(stamp) + " " + formatTime(stamp) + "\r\n" + prepared;
+}
+
+Playback::Playback(Settings& settings, const InstrumentParams& params, CurrentMessage& current, LinkState& link,
+                   ProfileRing& ring, Panels& panels, MessageWindowText& messageWindow, const Clock& clock,
+                   Waiter& waiter, PlaybackHooks hooks)
+    : settings_(settings),
+      params_(params),
+      current_(current),
+      link_(link),
+      ring_(ring),
+      panels_(panels),
+      window_(messageWindow),
+      clock_(clock),
+      waiter_(waiter),
+      learner_(link, settings, panels),
+      reader_(settings.CEILOMETER) {
+    setHooks(std::move(hooks));
+}
+
+void Playback::setHooks(PlaybackHooks hooks) {
+    hooks_ = std::move(hooks);
+    learner_.setHooks({hooks_.redrawAxisLabels, nullptr});
+}
+
+// --- small helpers -------------------------------------------------------------
+
+void Playback::menuEnabled(PlaybackMenu m, bool on) {
+    if (hooks_.setMenuEnabled) hooks_.setMenuEnabled(m, on);
+}
+
+void Playback::buttonEnabled(PlaybackButton b, bool on) {
+    if (hooks_.setButtonEnabled) hooks_.setButtonEnabled(b, on);
+}
+
+void Playback::message(const std::string& text) {
+    if (hooks_.showMessage) hooks_.showMessage(text);
+}
+
+void Playback::report(std::exception_ptr error) {
+    try {
+        if (hooks_.showError) hooks_.showError(asRuntimeError(error));
+    } catch (...) {
+        // The error box itself failed; there is nothing left to report with.
+    }
+}
+
+void Playback::passReports() {
+    for (const std::string& text : reader_.takeReports()) window_.add(text + "\r\n");
+}
+
+Playback::Read Playback::readNext() {
+    Read r;
+    reader_.setInstrumentType(settings_.CEILOMETER);
+    r.result = reader_.readNextMessage(r.message, r.stamp, r.position);
+    passReports();
+    return r;
+}
+
+std::optional<Playback::Read> Playback::readByIndex(int n) {
+    // ReadMessageByIndex answers -1 both for "no position" and for a Quorvel
+    // message, so the position is asked first.
+    if (state_.OfflineMsgPos.at(n) == 0) return std::nullopt;
+    Read r;
+    reader_.setInstrumentType(settings_.CEILOMETER);
+    r.result = reader_.readMessageByIndex(state_.OfflineMsgPos, n, r.message, r.stamp);
+    r.position = state_.OfflineMsgPos.at(n);
+    passReports();
+    if (r.result == kOfflineNone) return std::nullopt;
+    return r;
+}
+
+std::string Playback::selectionPath(int index) const {
+    const auto& files = state_.OfflineFiles;
+    if (index < 2 || index > static_cast<int>(files.size())) return std::string();
+    return joinPath(files[0], files[static_cast<std::size_t>(index - 1)]);
+}
+
+void Playback::openFile(const std::string& path) {
+    // The old file is closed whether or not the new one opens.
+    open_ = false;
+    ++fileGeneration_;
+    reader_.setInstrumentType(settings_.CEILOMETER);
+    reader_.openPlaybackFile(path);
+    open_ = true;
+    state_.OfflineMsgPos.clear();
+}
+
+void Playback::setCaptionForFile() {
+    const std::string title = hooks_.windowTitle ? hooks_.windowTitle() : std::string();
+    if (hooks_.setCaption) hooks_.setCaption(title + "  [" + state_.OfflineFileName + "]");
+}
+
+// --- shared procedures -----------------------------------------------------------
+
+void Playback::showPlaybackButtons() {
+    for (auto b : {PlaybackButton::Start, PlaybackButton::Forward, PlaybackButton::Back, PlaybackButton::Play,
+                   PlaybackButton::Stop, PlaybackButton::CloseFile}) {
+        buttonEnabled(b, true);
+        if (hooks_.setButtonVisible) hooks_.setButtonVisible(b, true);
+    }
+}
+
+void Playback::hidePlaybackButtons() {
+    for (auto b : {PlaybackButton::Start, PlaybackButton::Forward, PlaybackButton::Back, PlaybackButton::Play,
+                   PlaybackButton::Stop, PlaybackButton::CloseFile}) {
+        buttonEnabled(b, false);
+        if (hooks_.setButtonVisible) hooks_.setButtonVisible(b, false);
+    }
+}
+
+void Playback::resetOfflineState() {
+    if (hooks_.clearInstantValues) hooks_.clearInstantValues();
+    for (int i = 0; i < kRingSlots; ++i) ring_.slot(i).Valid = 0;
+    panels_.setErrorsPanel(kOfflinePanelText, kColourRed);
+    panels_.setBatteryPanel("", kColourBlack);
+}
+
+void Playback::showMessageTime(OleDate stamp) {
+    if (hooks_.setTimeLabel) hooks_.setTimeLabel(offlineTimeLabel(stamp), kGreen);
+    learner_.playback(stamp);
+}
+
+Identification Playback::identifyAndApply(const std::string& text) {
+    Identification id =
+        identifyMessage(text, settings_.CEILOMETER, settings_.Start_Of_Information, current_.SamplesPerRow);
+    current_.MsgType = id.kind;
+    current_.SamplesPerRow = id.samplesPerRow;
+    panels_.setErrorsPanel(id.panelText, id.panelRed ? kColourRed : kColourBlack);
+    if (id.switchToCloudHit && !checked(hooks_.cloudHitChecked) && hooks_.showCloudHitView) hooks_.showCloudHitView();
+    return id;
+}
+
+void Playback::decodeInto(ProfileRecord& slot, const Identification& id) {
+    // A profile that could not be read completely is drawn as missing data
+    // rather than as half a profile.
+    if (!decodeProfile(id.dataPart, slot.Profile, id.kind, settings_.CEILOMETER, params_.ProfileSamples))
+        slot.Valid = 0;
+}
+
+bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t position) {
+    if (state_.OfflineMsgNumber >= kMaxOfflineMessages) {
+        // Neither numbered nor stored: the position table ends here.
+        message(kTooLongFileText);
+        if (hooks_.requestClose) hooks_.requestClose();
+        return false;
+    }
+    ++state_.OfflineMsgNumber;
+    state_.OfflineMsgPos.set(state_.OfflineMsgNumber, position);
+    current_.MessageTime = stamp;
+
+    const Identification id = identifyAndApply(text);
+    if (id.kind != 66 && hooks_.updateInstantValues) hooks_.updateInstantValues(text);
+
+    ring_.RingIndex = nextSlot(ring_.RingIndex);
+    ProfileRecord& slot = ring_.newest();
+    slot.Valid = id.kind != -1 ? -1 : 0;
+    decodeInto(slot, id);
+
+    if (checked(hooks_.excelChecked) && hooks_.writeExportRow) hooks_.writeExportRow(slot, stamp, text);
+    return true;
+}
+
+// --- entering and leaving ---------------------------------------------------------
+
+void Playback::openOfflineFile() {
+    state_.StopPlayback = 0;
+    std::optional<std::string> chosen;
+    try {
+        if (hooks_.chooseFiles) chosen = hooks_.chooseFiles(state_.OfflineFileName);
+    } catch (const RuntimeError& e) {
+        if (e.number != kErrCancel) report(std::current_exception());
+        return;
+    } catch (...) {
+        report(std::current_exception());
+        return;
+    }
+    if (!chosen) return;
+    openSelection(*chosen);
+}
+
+void Playback::openSelection(const std::string& fileName) {
+    state_.StopPlayback = 0;
+
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t zero = fileName.find('\0', from);
+        parts.push_back(fileName.substr(from, zero == std::string::npos ? std::string::npos : zero - from));
+        if (zero == std::string::npos) break;
+        from = zero + 1;
+    }
+    // A trailing separator or a doubled one names no file.
+    for (std::size_t i = parts.size(); i-- > 1;) {
+        if (parts[i].empty()) parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (parts.empty() || parts[0].empty()) return;  // nothing chosen: as Cancel
+    if (parts.size() > static_cast<std::size_t>(std::numeric_limits<int16_t>::max()))
+        parts.resize(static_cast<std::size_t>(std::numeric_limits<int16_t>::max()));
+
+    state_.OfflineFiles = std::move(parts);
+    state_.OfflineFileCount = static_cast<int16_t>(state_.OfflineFiles.size());
+    if (state_.OfflineFileCount == 1) {
+        state_.OfflineFileName = state_.OfflineFiles[0];
+        state_.OfflineFileIndex = 1;
+    } else {
+        sortStrings(state_.OfflineFiles, state_.OfflineFileCount);
+        state_.OfflineFileIndex = 2;
+        state_.OfflineFileName = selectionPath(2);
+    }
+
+    if (open_) {
+        reader_.close();
+        open_ = false;
+        ++fileGeneration_;
+    }
+    try {
+        if (hooks_.closeExportFile) hooks_.closeExportFile();
+    } catch (...) {
+        report(std::current_exception());
+    }
+    if (checked(hooks_.portOpen)) {
+        message(kPortOpenOfflineText);
+        return;
+    }
+
+    bool clockStopped = false;
+    try {
+        if (hooks_.logOff) hooks_.logOff();
+        menuEnabled(PlaybackMenu::LogOn, false);
+        menuEnabled(PlaybackMenu::LogOff, false);
+        menuEnabled(PlaybackMenu::OpenPort, false);
+        if (hooks_.setMenuChecked) hooks_.setMenuChecked(PlaybackMenu::FileOpen, true);
+        menuEnabled(PlaybackMenu::OpenTerminal, false);
+        buttonEnabled(PlaybackButton::OpenPort, false);
+        buttonEnabled(PlaybackButton::Log, false);
+
+        openFile(state_.OfflineFileName);
+        setCaptionForFile();
+        if (checked(hooks_.excelChecked) && hooks_.createExportFile) hooks_.createExportFile(state_.OfflineFileName);
+
+        if (hooks_.resetPrevMessageTime) hooks_.resetPrevMessageTime();
+        current_.MessageTime = OleDate{};
+        if (hooks_.clearCloudGraph) hooks_.clearCloudGraph();
+        resetOfflineState();
+        clockStopped = true;
+        if (hooks_.stopClock) hooks_.stopClock();
+
+        state_.OfflineMsgPos.clear();
+        state_.OfflineMsgNumber = 0;
+        learner_.restart();
+        if (hooks_.emptyHistory) hooks_.emptyHistory();
+
+        showPlaybackButtons();
+        stepForwardOrThrow();
+    } catch (...) {
+        report(std::current_exception());
+        undoEntry(clockStopped);
+        return;
+    }
+    playOfflineFile();
+}
+
+void Playback::undoEntry(bool clockStopped) {
+    if (clockStopped) {
+        // Half a mode is no mode: once the clock was stopped, the way back is
+        // the whole way back to on-line, clock and buttons included.
+        closeOfflineFile();
+        try {
+            menuEnabled(PlaybackMenu::OpenTerminal, true);
+        } catch (...) {
+            report(std::current_exception());
+        }
+        return;
+    }
+    auto guarded = [this](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            report(std::current_exception());
+        }
+    };
+    guarded([&] {
+        menuEnabled(PlaybackMenu::LogOn, true);
+        menuEnabled(PlaybackMenu::LogOff, true);
+        menuEnabled(PlaybackMenu::OpenPort, true);
+        menuEnabled(PlaybackMenu::OpenTerminal, true);
+        buttonEnabled(PlaybackButton::OpenPort, true);
+        buttonEnabled(PlaybackButton::Log, true);
+    });
+    guarded([&] {
+        if (hooks_.setMenuChecked) hooks_.setMenuChecked(PlaybackMenu::FileOpen, false);
+    });
+    reader_.close();
+    open_ = false;
+    ++fileGeneration_;
+    guarded([&] {
+        if (hooks_.setCaption) hooks_.setCaption(hooks_.windowTitle ? hooks_.windowTitle() : std::string());
+    });
+    guarded([&] {
+        if (hooks_.closeExportFile) hooks_.closeExportFile();
+    });
+}
+
+void Playback::closeOfflineFile() {
+    // Leaving must always complete: every step that fails is reported and
+    // the next one still runs.
+    auto guarded = [this](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            report(std::current_exception());
+        }
+    };
+    guarded([&] { hidePlaybackButtons(); });
+    guarded([&] {
+        if (hooks_.clearCloudGraph) hooks_.clearCloudGraph();
+    });
+    guarded([&] { resetOfflineState(); });
+    guarded([&] {
+        if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+    });
+
+    const OleDate now = clock_.now();
+    current_.MessageTimeOfDay = now.timeOfDay();
+    current_.MessageTime = now;
+    guarded([&] {
+        if (hooks_.resetPrevMessageTime) hooks_.resetPrevMessageTime();
+    });
+    guarded([&] {
+        if (hooks_.redrawAxisLabels) hooks_.redrawAxisLabels(true, true);
+    });
+    guarded([&] {
+        if (hooks_.refreshGraphPicture) hooks_.refreshGraphPicture();
+    });
+    guarded([&] {
+        if (hooks_.startClock) hooks_.startClock();
+    });
+
+    reader_.close();
+    open_ = false;
+    ++fileGeneration_;
+    guarded([&] {
+        if (hooks_.setCaption) hooks_.setCaption(hooks_.windowTitle ? hooks_.windowTitle() : std::string());
+    });
+    guarded([&] {
+        if (hooks_.setMenuChecked) hooks_.setMenuChecked(PlaybackMenu::FileOpen, false);
+    });
+    guarded([&] {
+        menuEnabled(PlaybackMenu::LogOn, true);
+        menuEnabled(PlaybackMenu::LogOff, true);
+        menuEnabled(PlaybackMenu::OpenPort, true);
+        buttonEnabled(PlaybackButton::OpenPort, true);
+        buttonEnabled(PlaybackButton::Log, true);
+    });
+
+    state_.OfflineMsgPos.clear();
+    guarded([&] {
+        if (hooks_.emptyHistory) hooks_.emptyHistory();
+    });
+    state_.StopPlayback = -1;
+    guarded([&] {
+        if (hooks_.closeExportFile) hooks_.closeExportFile();
+    });
+}
+
+// --- playing ------------------------------------------------------------------------
+
+void Playback::playOfflineFile() {
+    if (!open_) return;
+    unsigned generation = fileGeneration_;
+    auto fileGone = [&] { return !open_ || generation != fileGeneration_; };
+
+    state_.Playing = -1;
+    buttonEnabled(PlaybackButton::Forward, false);
+    buttonEnabled(PlaybackButton::Back, false);
+    buttonEnabled(PlaybackButton::Start, false);
+    buttonEnabled(PlaybackButton::Play, false);
+    buttonEnabled(PlaybackButton::Stop, true);
+
+    try {
+        int r = 0;
+        bool endReached = false;
+        bool stopped = false;  // by Stop, or by a file too long to number
+        bool playingCleared = false;
+        const int16_t type = settings_.CEILOMETER;
+        while (!fileGone() && state_.StopPlayback == 0 && !endReached && !stopped) {
+            ++r;
+            Read m = readNext();
+            if (m.result == kOfflineNone) {
+                if (state_.OfflineFileCount > 1 && state_.OfflineFileIndex < state_.OfflineFileCount) {
+                    ++state_.OfflineFileIndex;
+                    state_.OfflineFileName = selectionPath(state_.OfflineFileIndex);
+                    openFile(state_.OfflineFileName);
+                    generation = fileGeneration_;  // our own opening
+                    setCaptionForFile();
+                    m = readNext();
+                    state_.OfflineMsgNumber = 0;
+                }
+                if (m.result == kOfflineNone) {
+                    endReached = true;
+                    break;
+                }
+            }
+
+            showMessageTime(m.stamp);
+            if (prepareOfflineMessage(type, m.message)) {
+                if (!takeForward(m.message, m.stamp, m.position)) {
+                    stopped = true;
+                    break;
+                }
+                if (checked(hooks_.showMessageChecked)) window_.add(offlineMessageWindowText(m.stamp, m.message));
+                if (checked(hooks_.linePlotChecked)) {
+                    if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+                    r = kYieldEvery;
+                }
+                if (hooks_.plotGraphColumn) hooks_.plotGraphColumn(ring_.newest());
+            }
+
+            if (r % kYieldEvery == 0) {
+                waiter_.yield();
+                if (state_.Playing == 0) {
+                    playingCleared = true;
+                    break;
+                }
+            }
+        }
+
+        if (fileGone()) {
+            state_.Playing = 0;
+            return;
+        }
+        if (!playingCleared) {
+            if (endReached) {
+                // A Stop pressed during the last yield must not stop the next play.
+                state_.StopPlayback = 0;
+                if (checked(hooks_.autoPrintChecked)) {
+                    panels_.setActionPanel("Printing Graph", 0);
+                    if (hooks_.printGraph) hooks_.printGraph();
+                    panels_.setActionPanel("", 0);
+                    waiter_.yield();
+                }
+                message(kEndOfFileText);
+                buttonEnabled(PlaybackButton::Play, false);
+                buttonEnabled(PlaybackButton::Forward, false);
+            } else {
+                state_.StopPlayback = 0;
+                if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+                buttonEnabled(PlaybackButton::Forward, true);
+                buttonEnabled(PlaybackButton::Play, true);
+            }
+        }
+    } catch (const RuntimeError& e) {
+        if (e.number == kInvalidNumbersError)
+            message(kInvalidNumbersText);
+        else
+            report(std::current_exception());
+    } catch (...) {
+        report(std::current_exception());
+    }
+
+    state_.Playing = 0;
+    try {
+        buttonEnabled(PlaybackButton::Back, true);
+        buttonEnabled(PlaybackButton::Start, true);
+        buttonEnabled(PlaybackButton::Stop, false);
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void Playback::stepForwardOffline() {
+    if (!open_ || state_.Playing != 0) return;
+    try {
+        stepForwardOrThrow();
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void Playback::stepForwardOrThrow() {
+    Read m = readNext();
+    if (m.result == kOfflineNone) {
+        message(kEndOfFileText);
+        buttonEnabled(PlaybackButton::Play, false);
+        buttonEnabled(PlaybackButton::Forward, false);
+        return;
+    }
+    showMessageTime(m.stamp);
+    if (!prepareOfflineMessage(settings_.CEILOMETER, m.message)) return;
+    if (!takeForward(m.message, m.stamp, m.position)) return;
+    if (hooks_.plotGraphColumn) hooks_.plotGraphColumn(ring_.newest());
+    if (hooks_.redrawAxisLabels) hooks_.redrawAxisLabels(false, false);
+    if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+    window_.add(offlineMessageWindowText(m.stamp, m.message));
+}
+
+void Playback::stepBackOffline() {
+    if (!open_ || state_.Playing != 0) return;
+    try {
+        stepBackOrThrow();
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void Playback::stepBackOrThrow() {
+    if (state_.OfflineMsgNumber <= 1) {
+        message(kStartOfFileText);
+        return;
+    }
+    const int16_t type = settings_.CEILOMETER;
+    ring_.newest().Valid = 0;
+    --state_.OfflineMsgNumber;
+    const int n = state_.OfflineMsgNumber;
+
+    // The slot freed by the message being left takes the oldest message the
+    // ring must hold again, so that it keeps the last thirty.
+    if (n >= kRingSlots) {
+        std::optional<Read> old = readByIndex(n - (kRingSlots - 1));
+        if (!old || !prepareOfflineMessage(type, old->message)) {
+            message(kSavedInvalidText);
+        } else {
+            const Identification id =
+                identifyMessage(old->message, type, settings_.Start_Of_Information, current_.SamplesPerRow);
+            ProfileRecord& slot = ring_.newest();
+            if (id.kind != -1) slot.Valid = -1;
+            decodeInto(slot, id);
+        }
+    }
+
+    std::optional<Read> cur = readByIndex(n);
+    if (!cur) {
+        message(kSavedInvalidText);
+        return;
+    }
+    showMessageTime(cur->stamp);
+    if (prepareOfflineMessage(type, cur->message)) {
+        ring_.RingIndex = previousSlot(ring_.RingIndex);
+        current_.MessageTime = cur->stamp;
+        const Identification id = identifyAndApply(cur->message);
+        if (id.kind != 66 && hooks_.updateInstantValues) hooks_.updateInstantValues(cur->message);
+        if (hooks_.plotGraphColumnBackward) hooks_.plotGraphColumnBackward(ring_.newest());
+        if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+        window_.add(offlineMessageWindowText(cur->stamp, cur->message));
+    }
+    buttonEnabled(PlaybackButton::Forward, true);
+    buttonEnabled(PlaybackButton::Play, true);
+}
+
+void Playback::goToStartOfFile() {
+    if (!open_ || state_.Playing != 0) return;
+    try {
+        goToStartOrThrow();
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void Playback::goToStartOrThrow() {
+    if (state_.OfflineFileCount > 1) {
+        state_.OfflineFileName = selectionPath(2);
+        setCaptionForFile();
+        openFile(state_.OfflineFileName);
+        state_.OfflineFileIndex = 2;
+    }
+    reader_.seek(1);
+    if (hooks_.clearCloudGraph) hooks_.clearCloudGraph();
+    resetOfflineState();
+    state_.OfflineMsgNumber = 0;
+    state_.OfflineMsgPos.clear();
+    if (hooks_.emptyHistory) hooks_.emptyHistory();
+
+    buttonEnabled(PlaybackButton::Forward, true);
+    buttonEnabled(PlaybackButton::Play, true);
+    stepForwardOrThrow();
+    if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+    if (hooks_.redrawAxisLabels) hooks_.redrawAxisLabels(false, false);
+}
+
+}  // namespace nb

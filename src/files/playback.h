@@ -1,0 +1,214 @@
+#pragma once
+// Off-line playback: replays one recorded file, or a sorted selection of
+// files, through the chain a live message takes (identification, instant
+// values, profile decoding into the ring, the time-height graph), with play,
+// stop, step forward, step back and rewind. Everything of the main window
+// and the display is reached through PlaybackHooks, so the whole mode runs
+// headless in tests; an unset hook does nothing (a reading hook reads false).
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/settings.h"
+#include "files/offlinereader.h"
+#include "link/identify.h"
+#include "link/instrument.h"
+#include "link/intervallearner.h"
+#include "link/messagewindow.h"
+#include "link/panels.h"
+#include "link/records.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/oledate.h"
+#include "platform/waiter.h"
+
+namespace nb {
+
+inline constexpr const char* kEndOfFileText = "End of file";
+inline constexpr const char* kStartOfFileText = "Start of File";
+inline constexpr const char* kSavedInvalidText = "Saved message invalid";
+inline constexpr const char* kTooLongFileText = "Too long off-line file";
+inline constexpr const char* kPortOpenOfflineText = "Communication Port Open. Close Port to enter Off-line mode.";
+inline constexpr const char* kInvalidNumbersText = "Invalid Numbers";
+inline constexpr const char* kOfflinePanelText = "OFF-line";
+inline constexpr int kInvalidNumbersError = 32767;
+
+// The acceptance test of a message read from a file, per model, and the
+// preparation that turns it back into the text the live handler received:
+// NX17/NX29 need ETX 3rd or 10th from the end (a Quorvel record without
+// check digits gets "1234567" so that it has the length of a live message),
+// then lose their last two characters; MV66 needs EOT or ETX 3rd from the
+// end and loses its last two; the older family and KR15 need ETX 3rd from
+// the end and stay as read. False (text untouched) for a rejected message
+// and for a type code outside the six.
+bool prepareOfflineMessage(int16_t type, std::string& text);
+
+// lblDateTime: "hh:nn:ss" for a time of day without a date (at most 1.0),
+// otherwise "d-mmm hh:nn:ss".
+std::string offlineTimeLabel(OleDate stamp);
+
+// The received-message window text of a played message: "-", short date,
+// blank, time, CR LF, the prepared message.
+std::string offlineMessageWindowText(OleDate stamp, const std::string& prepared);
+
+// The items of the main window playback switches.
+enum class PlaybackMenu { LogOn, LogOff, OpenPort, OpenTerminal, FileOpen };
+enum class PlaybackButton { Start, Forward, Back, Play, Stop, CloseFile, OpenPort, Log };
+
+struct PlaybackHooks {
+    // The file dialog with FileName preset to `preset`: nullopt on Cancel,
+    // otherwise the dialog's FileName (one path, or the folder and the names
+    // separated by the character 0).
+    std::function<std::optional<std::string>(const std::string& preset)> chooseFiles;
+
+    // Check marks read from the main window.
+    std::function<bool()> portOpen;            // mnuOpenPort
+    std::function<bool()> showMessageChecked;  // mnuShowMessage
+    std::function<bool()> linePlotChecked;     // mnuLinePlot
+    std::function<bool()> autoPrintChecked;    // mnuAutoPrint
+    std::function<bool()> excelChecked;        // mnuExcel
+    std::function<bool()> cloudHitChecked;     // mnuCloudhit
+
+    // Menus, toolbar, caption and the green time label.
+    std::function<void(PlaybackMenu, bool enabled)> setMenuEnabled;
+    std::function<void(PlaybackMenu, bool checked)> setMenuChecked;
+    std::function<void(PlaybackButton, bool enabled)> setButtonEnabled;
+    std::function<void(PlaybackButton, bool visible)> setButtonVisible;
+    std::function<std::string()> windowTitle;  // WindowTitle
+    std::function<void(const std::string& caption)> setCaption;
+    std::function<void(const std::string& text, int16_t paletteIndex)> setTimeLabel;  // lblDateTime
+
+    // Display.
+    std::function<void()> showCloudHitView;  // a kind without profile switches the view
+    std::function<void(const std::string& message)> updateInstantValues;
+    std::function<void()> clearInstantValues;
+    std::function<void(const ProfileRecord& slot)> plotGraphColumn;
+    std::function<void(const ProfileRecord& slot)> plotGraphColumnBackward;
+    std::function<void()> clearCloudGraph;
+    std::function<void()> resetPrevMessageTime;  // PrevMessageTime = 0
+    std::function<void()> emptyHistory;          // HistoryIndex and HistoryWrapped = 0
+    // RedrawAxisLabels after raising the flags that are true; (false, false)
+    // runs it with the flags as they stand.
+    std::function<void(bool redrawX, bool redrawY)> redrawAxisLabels;
+    std::function<void()> redrawBackscatterProfile;
+    std::function<void()> refreshGraphPicture;  // picCombination.Refresh
+    std::function<void()> printGraph;           // PrintGraph
+
+    // The one-second clock and logging.
+    std::function<void()> stopClock;
+    std::function<void()> startClock;
+    std::function<void()> logOff;  // frmMain.mnuLogOff_Click
+
+    // The comma-separated export (owned elsewhere): create its file for the
+    // off-line file, close an open one (trailer, close, mnuExcel unchecked;
+    // nothing when none is open), write one row for an accepted message.
+    std::function<void(const std::string& offlineFileName)> createExportFile;
+    std::function<void()> closeExportFile;
+    std::function<void(const ProfileRecord& slot, OleDate stamp, const std::string& message)> writeExportRow;
+
+    // The shared error box, a message box with OK only, and the main
+    // window's close request (the exit question).
+    std::function<void(const RuntimeError& error)> showError;
+    std::function<void(const std::string& text)> showMessage;
+    std::function<void()> requestClose;
+};
+
+// PlaybackState.
+struct PlaybackState {
+    std::string OfflineFileName;
+    std::vector<std::string> OfflineFiles;  // element k is OfflineFiles[k - 1]
+    int16_t OfflineFileCount = 0;
+    int16_t OfflineFileIndex = 0;
+    int16_t OfflineMsgNumber = 0;
+    MessagePositions OfflineMsgPos;
+    int16_t Playing = 0;       // -1 while the play loop runs
+    int16_t StopPlayback = 0;  // -1 asks the play loop to stop
+};
+
+class Playback {
+public:
+    Playback(Settings& settings, const InstrumentParams& params, CurrentMessage& current, LinkState& link,
+             ProfileRing& ring, Panels& panels, MessageWindowText& messageWindow, const Clock& clock, Waiter& waiter,
+             PlaybackHooks hooks = {});
+
+    void setHooks(PlaybackHooks hooks);
+
+    // frmMain.OpenOfflineFile: the dialog, then openSelection.
+    void openOfflineFile();
+    // OpenOfflineFile from step 3 on, with the dialog's FileName.
+    void openSelection(const std::string& fileName);
+    void playOfflineFile();
+    void stepForwardOffline();
+    void stepBackOffline();
+    void goToStartOfFile();
+    void closeOfflineFile();
+    // The toolbar button "Stop".
+    void stop() { state_.StopPlayback = -1; }
+
+    void showPlaybackButtons();
+    void hidePlaybackButtons();
+    void resetOfflineState();
+    // ShowMessageTime: the time label and the playback form of interval
+    // learning.
+    void showMessageTime(OleDate stamp);
+
+    // An off-line file is open (OfflineFileNum is not 0).
+    bool offlineFileOpen() const { return open_; }
+    bool playing() const { return state_.Playing != 0; }
+    const PlaybackState& state() const { return state_; }
+    OfflineReader& reader() { return reader_; }
+
+private:
+    struct Read {
+        int16_t result = kOfflineNone;
+        std::string message;
+        OleDate stamp{};
+        int64_t position = 0;
+    };
+
+    Read readNext();
+    // ReadMessageByIndex; nullopt when no message (no stored position or no
+    // message at it).
+    std::optional<Read> readByIndex(int n);
+    void passReports();
+    void openFile(const std::string& path);
+    void setCaptionForFile();
+    std::string selectionPath(int index) const;
+    // Takes an accepted, prepared message forward; false when it could not
+    // be numbered (more than a file may hold) and nothing was done.
+    bool takeForward(const std::string& message, OleDate stamp, int64_t position);
+    Identification identifyAndApply(const std::string& message);
+    void decodeInto(ProfileRecord& slot, const Identification& id);
+    void stepForwardOrThrow();
+    void stepBackOrThrow();
+    void goToStartOrThrow();
+    void undoEntry(bool clockStopped);
+    void report(std::exception_ptr error);
+    void message(const std::string& text);
+    void menuEnabled(PlaybackMenu m, bool on);
+    void buttonEnabled(PlaybackButton b, bool on);
+
+    Settings& settings_;
+    const InstrumentParams& params_;
+    CurrentMessage& current_;
+    LinkState& link_;
+    ProfileRing& ring_;
+    Panels& panels_;
+    MessageWindowText& window_;
+    const Clock& clock_;
+    Waiter& waiter_;
+    PlaybackHooks hooks_;
+    IntervalLearner learner_;
+    OfflineReader reader_;
+    PlaybackState state_;
+    bool open_ = false;
+    // Raised by every opening and closing of a file, so that a play loop
+    // whose file was replaced or closed during a yield ends instead of
+    // playing on in someone else's file.
+    unsigned fileGeneration_ = 0;
+};
+
+}  // namespace nb
