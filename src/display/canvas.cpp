@@ -17,7 +17,7 @@ int clampToInt(double v) {
     if (!std::isfinite(v)) return v > 0 ? 1 << 28 : -(1 << 28);
     // Far-off coordinates are clipped anyway; keep the arithmetic in range.
     v = std::clamp(v, -1.0e8, 1.0e8);
-    return static_cast<int>(std::lround(v));
+    return static_cast<int>(std::floor(v + 0.5));
 }
 }  // namespace
 
@@ -25,6 +25,7 @@ Canvas::Canvas(int width, int height) { resize(width, height); }
 
 void Canvas::resize(int width, int height) {
     image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    origin_ = 0;
     setPixelScale();
     cls();
 }
@@ -65,12 +66,12 @@ double Canvas::pixelYToUser(double py) const { return top_ + py * sh_ / height()
 
 QRgb Canvas::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
-    return image_.pixel(x, y) | 0xFF000000u;
+    return reinterpret_cast<const QRgb*>(image_.constScanLine(y))[physX(x)] | 0xFF000000u;
 }
 
 void Canvas::setPixelRaw(int x, int y, QRgb c) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = c | 0xFF000000u;
+    reinterpret_cast<QRgb*>(image_.scanLine(y))[physX(x)] = c | 0xFF000000u;
 }
 
 void Canvas::fillColumnSpan(int x, int yTop, int yBottom, QRgb c) {
@@ -80,13 +81,22 @@ void Canvas::fillColumnSpan(int x, int yTop, int yBottom, QRgb c) {
     if (yTop > yBottom) return;
     const QRgb v = c | 0xFF000000u;
     const qsizetype stride = image_.bytesPerLine() / 4;
-    QRgb* p = reinterpret_cast<QRgb*>(image_.scanLine(yTop)) + x;
+    QRgb* p = reinterpret_cast<QRgb*>(image_.scanLine(yTop)) + physX(x);
     for (int y = yTop; y <= yBottom; ++y, p += stride) *p = v;
+}
+
+Canvas::ColumnAccess Canvas::columnAccess(int x) {
+    ColumnAccess a;
+    if (x < 0 || x >= width()) return a;
+    a.base = reinterpret_cast<QRgb*>(image_.bits()) + physX(x);
+    a.stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    a.height = image_.height();
+    return a;
 }
 
 void Canvas::applyPixel(int px, int py, QRgb colour) {
     if (px < 0 || py < 0 || px >= width() || py >= height()) return;
-    QRgb& d = reinterpret_cast<QRgb*>(image_.scanLine(py))[px];
+    QRgb& d = reinterpret_cast<QRgb*>(image_.scanLine(py))[physX(px)];
     switch (drawMode) {
     case DrawMode::Invert:
         d = (~d & 0x00FFFFFFu) | 0xFF000000u;
@@ -185,6 +195,7 @@ void Canvas::print(const std::string& text) {
     call.py = toPixelY(currentY);
     call.colour = foreColor;
     texts_.push_back(call);
+    normalize();
     {
         QPainter p(&image_);
         QFont f(QStringLiteral("Arial"));
@@ -200,6 +211,7 @@ void Canvas::print(const std::string& text) {
 
 void Canvas::cls() {
     image_.fill(backColor | 0xFF000000u);
+    origin_ = 0;
     texts_.clear();
     currentX = pixelXToUser(0);
     currentY = pixelYToUser(0);
@@ -207,6 +219,8 @@ void Canvas::cls() {
 
 void Canvas::copyFrom(const Canvas& src, int dstX, int dstY, int w, int h, int srcX, int srcY) {
     if (w <= 0 || h <= 0) return;
+    normalize();
+    src.normalize();
     // Clip against both surfaces, shifting source and destination together.
     auto clipAxis = [](int& d, int& s, int& len, int dLimit, int sLimit) {
         if (d < 0) { s -= d; len += d; d = 0; }
@@ -231,10 +245,43 @@ void Canvas::whiteness(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width()), y1 = std::min(y + h, height());
+    if (x0 >= x1) return;
+    // The logical span may wrap around the stored origin: fill in two parts.
+    const int p0 = physX(x0), len = x1 - x0;
+    const int firstLen = std::min(len, width() - p0);
     for (int yy = y0; yy < y1; ++yy) {
         QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(yy));
-        std::fill(row + x0, row + std::max(x0, x1), 0xFFFFFFFFu);
+        std::fill(row + p0, row + p0 + firstLen, 0xFFFFFFFFu);
+        std::fill(row, row + (len - firstLen), 0xFFFFFFFFu);
     }
+}
+
+void Canvas::scrollHorizontal(int shift) {
+    const int w = width();
+    if (shift >= w || shift <= -w) {
+        whiteness(0, 0, w, height());
+        return;
+    }
+    if (shift > 0) {
+        origin_ = (origin_ + shift) % w;
+        whiteness(w - shift, 0, shift, height());
+    } else if (shift < 0) {
+        origin_ = (origin_ + shift + w) % w;
+        whiteness(0, 0, -shift, height());
+    }
+}
+
+void Canvas::normalize() const {
+    if (origin_ == 0) return;
+    const int w = image_.width();
+    std::vector<QRgb> tmp(static_cast<size_t>(w));
+    for (int y = 0; y < image_.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        std::memcpy(tmp.data(), row + origin_, static_cast<size_t>(w - origin_) * sizeof(QRgb));
+        std::memcpy(tmp.data() + (w - origin_), row, static_cast<size_t>(origin_) * sizeof(QRgb));
+        std::memcpy(row, tmp.data(), static_cast<size_t>(w) * sizeof(QRgb));
+    }
+    origin_ = 0;
 }
 
 ScaleGuard::ScaleGuard(Canvas& c)

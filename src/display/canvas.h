@@ -92,14 +92,31 @@ public:
     void copyRect(int dstX, int dstY, int w, int h, int srcX, int srcY);
     void copyFrom(const Canvas& src, int dstX, int dstY, int w, int h, int srcX, int srcY);
     void whiteness(int x, int y, int w, int h);
+    // The whole picture moved left by `shift` pixels (right when negative),
+    // the freed strip white: the same pixels as a SRCCOPY plus WHITENESS, but
+    // the move itself costs nothing, so scrolling one column per message
+    // stays cheap on a large graph.
+    void scrollHorizontal(int shift);
 
     // Direct pixel access for the column painter (pixel coordinates, clipped).
     QRgb pixel(int x, int y) const;
     void setPixelRaw(int x, int y, QRgb c);
     // Paints pixel rows [yTop, yBottom] of column x in copy pen; clipped.
     void fillColumnSpan(int x, int yTop, int yBottom, QRgb c);
+    // Raw access to one pixel column for painters that write many spans:
+    // pixel y of the column is base[y * stride]; base is null when x lies off
+    // the surface. Valid until the next scroll, resize or whole-image access.
+    struct ColumnAccess {
+        QRgb* base = nullptr;
+        qsizetype stride = 0;
+        int height = 0;
+    };
+    ColumnAccess columnAccess(int x);
 
-    const QImage& image() const { return image_; }
+    const QImage& image() const {
+        normalize();
+        return image_;
+    }
     const std::vector<TextCall>& texts() const { return texts_; }
     void clearTextRecord() { texts_.clear(); }
 
@@ -111,7 +128,16 @@ private:
     void applyPixel(int px, int py, QRgb colour);
     void rasterLine(int x0, int y0, int x1, int y1, QRgb colour);
 
-    QImage image_;
+    // Columns are stored rotated by origin_ after cheap scrolls; anything
+    // that hands out or paints the whole bitmap first puts them back in place.
+    int physX(int x) const {
+        const int p = x + origin_;
+        return p >= image_.width() ? p - image_.width() : p;
+    }
+    void normalize() const;
+
+    mutable QImage image_;
+    mutable int origin_ = 0;
     double left_ = 0, top_ = 0, sw_ = 1, sh_ = 1;
     double lastX_ = 0, lastY_ = 0;
     std::vector<TextCall> texts_;

@@ -42,7 +42,7 @@ void drawBackscatterColumn(Canvas& pic, int16_t column, std::span<const int32_t>
     if (first > last) return;
 
     std::array<QRgb, 5> colours{};
-    for (int j = 0; j < 5; ++j) colours[j] = bgrToRgb(s.Clouds_Color[j]);
+    for (int j = 0; j < 5; ++j) colours[j] = bgrToRgb(s.Clouds_Color[j]) | 0xFF000000u;
     const bool scaled = isNewerFamily(in.InstrumentType);
     const int16_t preset = s.Step_Linear;
 
@@ -51,22 +51,50 @@ void drawBackscatterColumn(Canvas& pic, int16_t column, std::span<const int32_t>
         return mapStepLinearHeight(10.0 * k / spr, 0, preset) * spr / 10;
     };
 
-    double y0 = position(first - firstPos - 1);
+    // Pixel rows of a height, exactly as Canvas::toPixelY maps it; inlined
+    // because a full-range column has some 1,500 gates.
+    const double top = n - 1, sh = 1 - n, hPx = pic.height();
+    auto pixelY = [&](double y) {
+        const double v = (y - top) * hPx / sh + 0.5;
+        const int i = static_cast<int>(v);  // floor without a library call
+        return i - (v < i ? 1 : 0);
+    };
+    const Canvas::ColumnAccess col = pic.columnAccess(column);
+    if (!col.base) return;
+    auto fill = [&](int yTop, int yBottom, QRgb c) {
+        yTop = std::max(yTop, 0);
+        yBottom = std::min(yBottom, col.height - 1);
+        QRgb* px = col.base + yTop * col.stride;
+        for (int y = yTop; y <= yBottom; ++y, px += col.stride) *px = c;
+    };
+    const std::array<int32_t, 5>& lim = s.Clouds_Limit;
+
+    int p0 = pixelY(position(first - firstPos - 1));
     for (long long g = first; g <= last; ++g) {
         const long long k = g - firstPos;
-        const double y1 = position(k);
+        const int p1 = pixelY(position(k));
         long long v = profile[static_cast<size_t>(g)];
-        if (scaled) v = static_cast<long long>(roundHalfEven(v / 10.0));
-        const int cls = intensityClass(v, s.Clouds_Limit);
-        if (cls >= 0) {
-            // A line from y0 up to y1, end pixel excluded (as every line).
-            const int p0 = pic.toPixelY(y0), p1 = pic.toPixelY(y1);
-            if (p0 > p1)
-                pic.fillColumnSpan(column, p1 + 1, p0, colours[cls]);
-            else if (p1 > p0)
-                pic.fillColumnSpan(column, p0, p1 - 1, colours[cls]);
+        if (scaled) {
+            // Tenths rounded half to even, in integers.
+            long long q = v / 10, r = v % 10;
+            if (r < 0) { r += 10; --q; }
+            if (r > 5 || (r == 5 && (q & 1))) ++q;
+            v = q;
         }
-        y0 = y1;
+        int cls;
+        if (v < lim[0] || v > 32767)
+            cls = -1;
+        else
+            cls = intensityClass(v, lim);
+        // A line from the gate's lower edge up to its upper edge, end pixel
+        // excluded (as every line).
+        if (cls >= 0 && p0 != p1) {
+            if (p0 > p1)
+                fill(p1 + 1, p0, colours[static_cast<size_t>(cls)]);
+            else
+                fill(p0, p1 - 1, colours[static_cast<size_t>(cls)]);
+        }
+        p0 = p1;
     }
 }
 

@@ -37,20 +37,10 @@ long long missedColumnsBackward(long long s, long long interval) {
 void scrollPicture(int shift, Canvas& pic) {
     ScaleGuard guard(pic);
     pic.setPixelScale();
-    const int w = pic.width(), h = pic.height();
-    const int a = shift > 0 ? shift : -shift;
-    if (a >= w) {
-        // Nothing of the old picture stays visible.
-        pic.whiteness(0, 0, w, h);
-        return;
-    }
-    if (shift > 0) {
-        pic.copyRect(0, 0, w - shift, h, shift, 0);
-        pic.whiteness(w - shift, 0, shift, h);
-    } else if (a > 0) {
-        pic.copyRect(a, 0, w - a, h, 0, 0);
-        pic.whiteness(0, 0, a, h);
-    }
+    // Same pixels as SRCCOPY of the remaining part plus WHITENESS of the
+    // freed strip; a shift of the width or more leaves nothing to copy and
+    // whitens the whole picture.
+    pic.scrollHorizontal(shift);
 }
 
 void drawMissingColumn(Canvas& pic, int column) {

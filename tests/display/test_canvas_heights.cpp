@@ -101,6 +101,12 @@ TEST_P(ScrollTest, MovesColumnsAndWhitensTheFreedStrip) {
         const QRgb want = expected[x] < 0 ? kWhitePx : opaque(qRgb(expected[x] * 20, 0, 0));
         EXPECT_EQ(c.pixel(x, 1), want) << "shift " << shift << " column " << x;
     }
+    // Drawing after the scroll lands where asked, and the whole image agrees.
+    c.line(2, 0, 2, 2, qRgb(0, 0, 255));
+    scrollPicture(-1, c);
+    scrollPicture(1, c);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(c.image().pixel(x, 1) | 0xFF000000u, c.pixel(x, 1)) << x;
+    EXPECT_EQ(c.pixel(2, 1), opaque(qRgb(0, 0, 255)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
