@@ -1,0 +1,571 @@
+#include <QTemporaryDir>
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/statusbar.h"
+#include "files/logfile.h"
+#include "files/playback.h"
+#include "link/instrument.h"
+#include "platform/palette.h"
+#include "sim/generator.h"
+
+using namespace nb;
+
+namespace {
+
+const std::string CRLF = "\r\n";
+const std::string ETX(1, '\x03');
+const std::string EOT(1, '\x04');
+// A function, not a global: the date conversions rest on statics of their
+// own that a global initialiser could run before.
+OleDate start() { return OleDate::fromParts(2026, 12, 14, 12, 0, 0); }
+
+// A line of at most one character before a message's last line ends its
+// record early when read back; playback then rejects the cut text.
+bool hasShortInnerLine(const std::string& text) {
+    std::vector<std::size_t> lengths;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t j = text.find('\r', i);
+        if (j == std::string::npos) {
+            lengths.push_back(text.size() - i);
+            break;
+        }
+        lengths.push_back(j - i);
+        i = j + 1;
+        if (i < text.size() && text[i] == '\n') ++i;
+    }
+    for (std::size_t k = 0; k + 1 < lengths.size(); ++k)
+        if (lengths[k] <= 1) return true;
+    return false;
+}
+
+// A waiter whose yield lets a test press a button in the middle of a play.
+class ButtonWaiter final : public Waiter {
+public:
+    std::function<void(int yieldCount)> onYield;
+    void waitStep(int) override {}
+    void yield() override {
+        ++yields;
+        if (onYield) onYield(yields);
+    }
+    int yields = 0;
+};
+
+// One placed column, as the graph was asked to draw it.
+struct Column {
+    int number;  // OfflineMsgNumber at the time
+    OleDate time;
+    int16_t kind;
+    int16_t valid;
+    std::string file;  // the file named in the caption
+    std::array<int32_t, kProfileEntries> profile;
+};
+
+class PlaybackTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Settings settings;
+    InstrumentParams params;
+    CurrentMessage current;
+    LinkState link;
+    ProfileRing ring;
+    StatusBarModel panels;
+    MessageWindowText window;
+    FakeClock clock{OleDate::fromParts(2027, 1, 2, 3, 4, 5)};
+    ButtonWaiter waiter;
+    Playback pb{settings, params, current, link, ring, panels, window, clock, waiter};
+
+    std::vector<std::string> boxes;
+    std::vector<int> errors;
+    std::vector<std::string> calls;
+    std::string caption;
+    std::string timeLabel;
+    int16_t timeColour = -1;
+    std::vector<Column> forward;
+    std::vector<Column> backward;
+    std::map<PlaybackMenu, bool> menuEnabled, menuChecked;
+    std::map<PlaybackButton, bool> buttonEnabled, buttonVisible;
+    bool portOpen = false;
+    bool excel = false;
+
+    void SetUp() override {
+        useType(kNX29);
+        PlaybackHooks h;
+        h.portOpen = [this] { return portOpen; };
+        h.excelChecked = [this] { return excel; };
+        h.setMenuEnabled = [this](PlaybackMenu m, bool on) { menuEnabled[m] = on; };
+        h.setMenuChecked = [this](PlaybackMenu m, bool on) { menuChecked[m] = on; };
+        h.setButtonEnabled = [this](PlaybackButton b, bool on) { buttonEnabled[b] = on; };
+        h.setButtonVisible = [this](PlaybackButton b, bool on) { buttonVisible[b] = on; };
+        h.windowTitle = [] { return std::string("Nubiron"); };
+        h.setCaption = [this](const std::string& c) { caption = c; };
+        h.setTimeLabel = [this](const std::string& t, int16_t colour) {
+            timeLabel = t;
+            timeColour = colour;
+        };
+        h.plotGraphColumn = [this](const ProfileRecord& r) { forward.push_back(column(r)); };
+        h.plotGraphColumnBackward = [this](const ProfileRecord& r) { backward.push_back(column(r)); };
+        h.redrawAxisLabels = [this](bool x, bool y) {
+            calls.push_back(std::string("axes:") + (x ? "x" : "-") + (y ? "y" : "-"));
+        };
+        h.stopClock = [this] { calls.push_back("stopClock"); };
+        h.startClock = [this] { calls.push_back("startClock"); };
+        h.logOff = [this] { calls.push_back("logOff"); };
+        h.clearCloudGraph = [this] { calls.push_back("clearGraph"); };
+        h.closeExportFile = [this] { calls.push_back("closeExport"); };
+        h.createExportFile = [this](const std::string& p) { calls.push_back("createExport:" + p); };
+        h.writeExportRow = [this](const ProfileRecord&, OleDate, const std::string&) {
+            calls.push_back("row:" + std::to_string(pb.state().OfflineMsgNumber));
+        };
+        h.requestClose = [this] { calls.push_back("requestClose"); };
+        h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
+        h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
+        pb.setHooks(h);
+    }
+
+    void useType(int16_t code) {
+        settings.CEILOMETER = code;
+        applyInstrumentType(code, false, params, settings.Message_Interval, settings.Compress,
+                            [](const std::string& d) { return d; });
+    }
+
+    Column column(const ProfileRecord& r) {
+        const auto open = caption.rfind('/');
+        return Column{pb.state().OfflineMsgNumber, current.MessageTime, current.MsgType, r.Valid,
+                      open == std::string::npos ? std::string() : caption.substr(open + 1, caption.size() - open - 2),
+                      r.Profile};
+    }
+
+    std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::ofstream out(path(name), std::ios::binary);
+        out << bytes;
+        return path(name);
+    }
+
+    // A log file of `count` newer-family profile messages, 15 s apart from
+    // `first`, each with its own profile (the seed is the message's number).
+    static std::string logFile(int count, OleDate first = start(), int16_t type = kNX29) {
+        std::string f = headerLines(first);
+        for (int i = 0; i < count; ++i) f += logRecord(addSeconds(first, 15LL * i), messageNo(i + 1, type));
+        return f + trailerLine(first);
+    }
+    static std::string messageNo(int n, int16_t type = kNX29) {
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(n);
+        return sim::buildMessage(type, 1726 - (type == kNX17 ? 10 : 0), o);
+    }
+
+    int count(const std::string& box) const { return static_cast<int>(std::count(boxes.begin(), boxes.end(), box)); }
+    bool called(const std::string& what) const { return std::find(calls.begin(), calls.end(), what) != calls.end(); }
+};
+
+// --- acceptance ---------------------------------------------------------------
+
+TEST(PlaybackAcceptance, PreparationPerModel) {
+    const std::string body = "\x01NX290001\r\nDATA";
+    struct Case {
+        int16_t type;
+        std::string text;
+        bool accepted;
+        std::string prepared;  // the text afterwards (unchanged when rejected)
+    };
+    const std::vector<Case> cases = {
+        // Newer family, own format: the record's extra CR LF goes.
+        {kNX29, body + ETX + "1a2b" + EOT + CRLF + CRLF, true, body + ETX + "1a2b" + EOT + CRLF},
+        {kNX17, body + ETX + "1a2b" + EOT + CRLF + CRLF, true, body + ETX + "1a2b" + EOT + CRLF},
+        // Newer family, Quorvel: five filler characters after ETX CR LF.
+        {kNX29, body + ETX + CRLF, true, body + ETX + CRLF + "12345"},
+        {kNX17, body + EOT + CRLF, false, body + EOT + CRLF},
+        {kNX29, "", false, ""},
+        {kNX29, ETX + CRLF, true, ETX + CRLF.substr(0, 0) + "\r\n12345"},
+        // Visibility model: EOT or ETX third from the end.
+        {kMV66, "X" + EOT + CRLF, true, "X" + EOT},
+        {kMV66, "X" + ETX + CRLF, true, "X" + ETX},
+        {kMV66, "X" + EOT + CRLF + CRLF, false, "X" + EOT + CRLF + CRLF},
+        // Older family and KR15: ETX third from the end, nothing removed.
+        {kKR90, "KR" + ETX + CRLF, true, "KR" + ETX + CRLF},
+        {kKR30, "KR" + ETX + CRLF, true, "KR" + ETX + CRLF},
+        {kKR15, "DATA" + ETX + CRLF, true, "DATA" + ETX + CRLF},
+        {kKR90, "KR" + ETX + CRLF + CRLF, false, "KR" + ETX + CRLF + CRLF},
+        {kKR15, "DATA" + EOT + CRLF, false, "DATA" + EOT + CRLF},
+        {kKR30, "\r\n", false, "\r\n"},
+        // A type code outside the six accepts nothing.
+        {42, "KR" + ETX + CRLF, false, "KR" + ETX + CRLF},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(prepareOfflineMessage(c.type, text), c.accepted) << c.type << " " << c.text.size();
+        EXPECT_EQ(text, c.prepared) << c.type << " " << c.text.size();
+    }
+}
+
+// Every message a model sends comes back from its log file as the text the
+// live handler received and is identified as the same kind.
+TEST_F(PlaybackTest, EveryModelsMessagesPlayAsTheirOwnKinds) {
+    // (The visibility model's messages carry an empty line before their EOT
+    // line, which ends the record when read back: none of them replays.)
+    for (int16_t type : {kKR90, kKR30, kKR15, kNX17, kNX29}) {
+        useType(type);
+        std::string file = headerLines(start());
+        std::vector<int16_t> kinds;
+        for (const auto& entry : sim::messageCatalogue(type)) {
+            sim::MessageOptions o;
+            o.variant = entry.variant;
+            const std::string msg = sim::buildMessage(type, entry.kind, o);
+            if (msg.empty() || hasShortInnerLine(msg)) continue;
+            kinds.push_back(entry.kind);
+            file += logRecord(addSeconds(start(), 15LL * static_cast<long long>(kinds.size())), msg);
+        }
+        ASSERT_FALSE(kinds.empty()) << type;
+        forward.clear();
+        boxes.clear();
+        pb.openSelection(write("M" + std::to_string(type) + ".DAT", file + trailerLine(start())));
+        std::vector<int16_t> played;
+        for (const Column& c : forward) played.push_back(c.kind);
+        EXPECT_EQ(played, kinds) << type;
+        EXPECT_EQ(count(kEndOfFileText), 1) << type;
+    }
+}
+
+// --- files and selections --------------------------------------------------------
+
+TEST_F(PlaybackTest, SelectionPlaysInSortedOrderNumberingEachFileFromOne) {
+    write("c.dat", logFile(2, OleDate::fromParts(2026, 12, 14, 14, 0, 0)));
+    write("a.dat", logFile(3, OleDate::fromParts(2026, 12, 14, 12, 0, 0)));
+    write("b.dat", logFile(2, OleDate::fromParts(2026, 12, 14, 13, 0, 0)));
+    pb.openSelection(dir.path().toStdString() + std::string(1, '\0') + "c.dat" + std::string(1, '\0') + "a.dat" +
+                     std::string(1, '\0') + "b.dat");
+
+    std::vector<std::string> files;
+    std::vector<int> numbers;
+    std::vector<int> hours;
+    for (const Column& c : forward) {
+        files.push_back(c.file);
+        numbers.push_back(c.number);
+        hours.push_back(c.time.time().hour());
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{"a.dat", "a.dat", "a.dat", "b.dat", "b.dat", "c.dat", "c.dat"}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 1, 2, 1, 2}));
+    EXPECT_EQ(hours, (std::vector<int>{12, 12, 12, 13, 13, 14, 14}));
+    EXPECT_EQ(caption, "Nubiron  [" + path("c.dat") + "]");
+    EXPECT_EQ(count(kEndOfFileText), 1);
+    EXPECT_EQ(pb.state().OfflineFileIndex, 4);
+}
+
+TEST_F(PlaybackTest, SelectionWhoseSecondFileIsEmptyEndsAfterTheFirst) {
+    write("a.dat", logFile(2));
+    write("b.dat", headerLines(start()) + trailerLine(start()));
+    write("c.dat", logFile(2, OleDate::fromParts(2026, 12, 14, 14, 0, 0)));
+    pb.openSelection(dir.path().toStdString() + std::string(1, '\0') + "b.dat" + std::string(1, '\0') + "a.dat" +
+                     std::string(1, '\0') + "c.dat");
+    ASSERT_EQ(forward.size(), 2u);
+    EXPECT_EQ(forward.back().file, "a.dat");
+    EXPECT_EQ(count(kEndOfFileText), 1);
+    EXPECT_FALSE(buttonEnabled[PlaybackButton::Play]);
+    EXPECT_FALSE(buttonEnabled[PlaybackButton::Forward]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Back]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Start]);
+    EXPECT_FALSE(buttonEnabled[PlaybackButton::Stop]);
+}
+
+TEST_F(PlaybackTest, StepForwardStopsAtTheEndOfTheFirstFileAndRewindGoesBackToIt) {
+    write("a.dat", logFile(2));
+    write("b.dat", logFile(2, OleDate::fromParts(2026, 12, 14, 13, 0, 0)));
+    pb.openSelection(dir.path().toStdString() + std::string(1, '\0') + "b.dat" + std::string(1, '\0') + "a.dat");
+    ASSERT_EQ(forward.size(), 4u);
+    ASSERT_EQ(forward.back().file, "b.dat");
+
+    forward.clear();
+    boxes.clear();
+    pb.goToStartOfFile();
+    ASSERT_EQ(forward.size(), 1u);
+    EXPECT_EQ(forward[0].file, "a.dat");
+    EXPECT_EQ(forward[0].number, 1);
+    EXPECT_EQ(pb.state().OfflineFileIndex, 2);
+    pb.stepForwardOffline();
+    pb.stepForwardOffline();
+    EXPECT_EQ(forward.size(), 2u);
+    EXPECT_EQ(boxes, std::vector<std::string>{kEndOfFileText});
+    EXPECT_EQ(caption, "Nubiron  [" + path("a.dat") + "]");
+}
+
+TEST_F(PlaybackTest, OpeningAnotherFileNumbersItsMessagesFromOne) {
+    pb.openSelection(write("first.dat", logFile(40)));
+    ASSERT_EQ(pb.state().OfflineMsgNumber, 40);
+    forward.clear();
+    pb.openSelection(write("second.dat", logFile(3)));
+    ASSERT_EQ(forward.size(), 3u);
+    EXPECT_EQ(forward.front().number, 1);
+    EXPECT_EQ(forward.back().number, 3);
+}
+
+// --- step back and the ring ---------------------------------------------------------
+
+TEST_F(PlaybackTest, StepBackFrom31RefillsTheRingWithMessage1) {
+    pb.openSelection(write("long.dat", logFile(40)));
+    std::map<int, std::array<int32_t, kProfileEntries>> profileOf;
+    for (const Column& c : forward) profileOf[c.number] = c.profile;
+    ASSERT_EQ(profileOf.size(), 40u);
+
+    pb.goToStartOfFile();
+    for (int i = 0; i < 30; ++i) pb.stepForwardOffline();
+    ASSERT_EQ(pb.state().OfflineMsgNumber, 31);
+    const int16_t leftSlot = ring.RingIndex;
+
+    pb.stepBackOffline();
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 30);
+    EXPECT_EQ(ring.RingIndex, (leftSlot + kRingSlots - 1) % kRingSlots);
+    // The slot message 31 left now holds message 1; the ring holds 1 to 30.
+    EXPECT_EQ(ring.slot(leftSlot).Valid, -1);
+    EXPECT_EQ(ring.slot(leftSlot).Profile, profileOf[1]);
+    for (int k = 0; k < kRingSlots; ++k) {
+        const int slot = (leftSlot + k) % kRingSlots;
+        EXPECT_EQ(ring.slot(slot).Valid, -1) << k;
+        EXPECT_EQ(ring.slot(slot).Profile, profileOf[1 + k]) << k;
+    }
+    ASSERT_EQ(backward.size(), 1u);
+    EXPECT_EQ(backward[0].profile, profileOf[30]);
+    EXPECT_EQ(backward[0].time, addSeconds(start(), 15 * 29));
+    EXPECT_TRUE(boxes.empty() || boxes.back() != kSavedInvalidText);
+    EXPECT_EQ(timeLabel, "14-Dec 12:07:15");
+
+    // Forward again reads message 31, not 2.
+    pb.stepForwardOffline();
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 31);
+    EXPECT_EQ(forward.back().time, addSeconds(start(), 15 * 30));
+    EXPECT_EQ(forward.back().profile, profileOf[31]);
+}
+
+TEST_F(PlaybackTest, StepBackFrom12ReadsNothingIntoTheFreedSlot) {
+    pb.openSelection(write("long.dat", logFile(40)));
+    pb.goToStartOfFile();
+    for (int i = 0; i < 11; ++i) pb.stepForwardOffline();
+    ASSERT_EQ(pb.state().OfflineMsgNumber, 12);
+    const int16_t leftSlot = ring.RingIndex;
+
+    pb.stepBackOffline();
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 11);
+    EXPECT_EQ(ring.slot(leftSlot).Valid, 0);
+    int valid = 0;
+    for (int i = 0; i < kRingSlots; ++i) valid += ring.slot(i).Valid == -1 ? 1 : 0;
+    EXPECT_EQ(valid, 11);
+    ASSERT_EQ(backward.size(), 1u);
+    EXPECT_EQ(backward[0].number, 11);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Forward]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Play]);
+}
+
+TEST_F(PlaybackTest, StepBackAtTheFirstMessageChangesNothing) {
+    pb.openSelection(write("long.dat", logFile(5)));
+    pb.goToStartOfFile();
+    const ProfileRing before = ring;
+    boxes.clear();
+    pb.stepBackOffline();
+    EXPECT_EQ(boxes, std::vector<std::string>{kStartOfFileText});
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 1);
+    EXPECT_EQ(ring.RingIndex, before.RingIndex);
+    for (int i = 0; i < kRingSlots; ++i) EXPECT_EQ(ring.slot(i).Valid, before.slot(i).Valid) << i;
+    EXPECT_TRUE(backward.empty());
+}
+
+// --- the over-long record ---------------------------------------------------------------
+
+TEST_F(PlaybackTest, OverLongRecordInTheMiddleIsReportedAndPlaybackGoesOn) {
+    std::string file = headerLines(start());
+    for (int i = 0; i < 2; ++i) file += logRecord(addSeconds(start(), 15 * i), messageNo(i + 1));
+    std::string huge = "\x01NX290001\r\n";
+    for (int i = 0; i < 200; ++i) huge += std::string(98, '0') + CRLF;
+    file += logRecord(addSeconds(start(), 30), huge + ETX + "1a2b" + EOT + CRLF);
+    for (int i = 3; i < 5; ++i) file += logRecord(addSeconds(start(), 15 * i), messageNo(i + 1));
+    pb.openSelection(write("broken.dat", file + trailerLine(start())));
+
+    std::vector<int> seconds;
+    for (const Column& c : forward) seconds.push_back(static_cast<int>(secondsBetween(start(), c.time)));
+    EXPECT_EQ(seconds, (std::vector<int>{0, 15, 45, 60}));
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 4);
+    EXPECT_NE(window.text().find(kOwnTooLongText), std::string::npos);
+    EXPECT_EQ(count(kEndOfFileText), 1);
+    EXPECT_TRUE(errors.empty());
+
+    // Its neighbours can still be stepped back to.
+    pb.stepBackOffline();
+    pb.stepBackOffline();
+    ASSERT_EQ(backward.size(), 2u);
+    EXPECT_EQ(secondsBetween(start(), backward[0].time), 45);
+    EXPECT_EQ(secondsBetween(start(), backward[1].time), 15);
+}
+
+// --- entering and leaving ---------------------------------------------------------------------
+
+TEST_F(PlaybackTest, EnteringStopsLoggingAndClockAndLeavingGivesThemBack) {
+    excel = true;
+    const std::string file = write("A6121314.DAT", logFile(3));
+    pb.openSelection(file);
+    EXPECT_TRUE(called("logOff"));
+    EXPECT_TRUE(called("stopClock"));
+    EXPECT_TRUE(called("createExport:" + file));
+    EXPECT_TRUE(called("row:1"));
+    EXPECT_TRUE(called("row:3"));
+    for (auto m : {PlaybackMenu::LogOn, PlaybackMenu::LogOff, PlaybackMenu::OpenPort, PlaybackMenu::OpenTerminal})
+        EXPECT_FALSE(menuEnabled[m]);
+    EXPECT_TRUE(menuChecked[PlaybackMenu::FileOpen]);
+    EXPECT_FALSE(buttonEnabled[PlaybackButton::OpenPort]);
+    EXPECT_FALSE(buttonEnabled[PlaybackButton::Log]);
+    EXPECT_TRUE(buttonVisible[PlaybackButton::CloseFile]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::CloseFile]);
+    EXPECT_EQ(caption, "Nubiron  [" + file + "]");
+    EXPECT_EQ(timeColour, kGreen);
+    EXPECT_TRUE(pb.offlineFileOpen());
+
+    calls.clear();
+    pb.closeOfflineFile();
+    EXPECT_TRUE(called("startClock"));
+    EXPECT_TRUE(called("closeExport"));
+    EXPECT_TRUE(called("axes:xy"));
+    for (auto m : {PlaybackMenu::LogOn, PlaybackMenu::LogOff, PlaybackMenu::OpenPort}) EXPECT_TRUE(menuEnabled[m]);
+    EXPECT_FALSE(menuChecked[PlaybackMenu::FileOpen]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::OpenPort]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Log]);
+    for (auto b : {PlaybackButton::Start, PlaybackButton::Forward, PlaybackButton::Back, PlaybackButton::Play,
+                   PlaybackButton::Stop, PlaybackButton::CloseFile})
+        EXPECT_FALSE(buttonVisible[b]);
+    EXPECT_EQ(caption, "Nubiron");
+    EXPECT_EQ(current.MessageTime, clock.now());
+    EXPECT_EQ(panels.errorsPanelText(), kOfflinePanelText);
+    EXPECT_FALSE(pb.offlineFileOpen());
+    for (int i = 0; i < kRingSlots; ++i) EXPECT_EQ(ring.slot(i).Valid, 0);
+}
+
+TEST_F(PlaybackTest, OpenPortRefusesOffLineMode) {
+    portOpen = true;
+    pb.openSelection(write("a.dat", logFile(3)));
+    EXPECT_EQ(boxes, std::vector<std::string>{kPortOpenOfflineText});
+    EXPECT_FALSE(called("logOff"));
+    EXPECT_FALSE(called("stopClock"));
+    EXPECT_TRUE(forward.empty());
+    EXPECT_FALSE(pb.offlineFileOpen());
+}
+
+TEST_F(PlaybackTest, MissingFileIsReportedAndTheEntryUndone) {
+    pb.openSelection(path("gone.dat"));
+    EXPECT_EQ(errors, std::vector<int>{kErrFileNotFound});
+    for (auto m : {PlaybackMenu::LogOn, PlaybackMenu::LogOff, PlaybackMenu::OpenPort, PlaybackMenu::OpenTerminal})
+        EXPECT_TRUE(menuEnabled[m]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::OpenPort]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Log]);
+    EXPECT_FALSE(menuChecked[PlaybackMenu::FileOpen]);
+    EXPECT_FALSE(called("stopClock"));
+    EXPECT_FALSE(pb.offlineFileOpen());
+    EXPECT_TRUE(forward.empty());
+}
+
+TEST_F(PlaybackTest, FailureAfterTheClockStoppedReturnsFullyOnLine) {
+    PlaybackHooks h;
+    h.stopClock = [this] { calls.push_back("stopClock"); };
+    h.startClock = [this] { calls.push_back("startClock"); };
+    h.setButtonVisible = [this](PlaybackButton b, bool on) { buttonVisible[b] = on; };
+    h.setMenuEnabled = [this](PlaybackMenu m, bool on) { menuEnabled[m] = on; };
+    h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
+    h.updateInstantValues = [](const std::string&) { throw RuntimeError(kErrOverflow, "Overflow"); };
+    pb.setHooks(h);
+    pb.openSelection(write("a.dat", logFile(3)));
+    EXPECT_EQ(errors, std::vector<int>{kErrOverflow});
+    EXPECT_TRUE(called("startClock"));
+    EXPECT_FALSE(buttonVisible[PlaybackButton::CloseFile]);
+    EXPECT_TRUE(menuEnabled[PlaybackMenu::OpenTerminal]);
+    EXPECT_FALSE(pb.offlineFileOpen());
+}
+
+// --- play, stop and close during the play ----------------------------------------------------
+
+TEST_F(PlaybackTest, StopDuringPlayEndsAfterThePassAndPlayGoesOn) {
+    waiter.onYield = [this](int n) {
+        if (n == 1) pb.stop();
+    };
+    pb.openSelection(write("a.dat", logFile(20)));
+    // One step on entry, then five passes before the first yield.
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 6);
+    EXPECT_FALSE(pb.playing());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Forward]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Play]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Back]);
+    EXPECT_TRUE(buttonEnabled[PlaybackButton::Start]);
+    EXPECT_FALSE(buttonEnabled[PlaybackButton::Stop]);
+
+    pb.playOfflineFile();
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 20);
+    EXPECT_EQ(count(kEndOfFileText), 1);
+}
+
+TEST_F(PlaybackTest, CloseFileDuringPlayEndsTheLoopQuietly) {
+    waiter.onYield = [this](int n) {
+        if (n == 2) pb.closeOfflineFile();
+    };
+    pb.openSelection(write("a.dat", logFile(30)));
+    EXPECT_EQ(forward.size(), 11u);
+    EXPECT_FALSE(pb.playing());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(buttonVisible[PlaybackButton::Stop]);
+    EXPECT_TRUE(called("startClock"));
+}
+
+// --- labels, intervals, message window --------------------------------------------------------
+
+TEST(PlaybackLabels, TimeLabelWithAndWithoutDate) {
+    EXPECT_EQ(offlineTimeLabel(OleDate{(14 * 3600 + 20 * 60 + 5) / 86400.0}), "14:20:05");
+    EXPECT_EQ(offlineTimeLabel(OleDate::fromParts(2026, 12, 4, 9, 5, 1)), "4-Dec 09:05:01");
+    EXPECT_EQ(offlineTimeLabel(OleDate::fromParts(2027, 1, 31, 23, 59, 59)), "31-Jan 23:59:59");
+    EXPECT_EQ(offlineMessageWindowText(OleDate::fromParts(2026, 12, 14, 12, 0, 15), "MSG"),
+              "-14.12.2026 12:00:15\r\nMSG");
+}
+
+TEST_F(PlaybackTest, QuorvelRecordPlaysWithFillerAndATimeOnlyLabel) {
+    const std::string msg = messageNo(1);
+    // Quorvel keeps the message lines without SOH and without the check line.
+    const std::string inner = msg.substr(1, msg.rfind(ETX) - 1);
+    pb.openSelection(write("q.dat", "= 14:20:05" + CRLF + inner + CRLF));
+    ASSERT_EQ(forward.size(), 1u);
+    EXPECT_EQ(timeLabel, "14:20:05");
+    EXPECT_NE(window.text().find("\x01" + inner + ETX + CRLF + "12345"), std::string::npos);
+}
+
+TEST_F(PlaybackTest, IntervalOfTheFileIsLearntOnceWithoutLayout) {
+    std::string file = headerLines(start());
+    for (int i = 0; i < 5; ++i) file += logRecord(addSeconds(start(), 60LL * i), messageNo(i + 1));
+    pb.openSelection(write("slow.dat", file));
+    EXPECT_EQ(settings.Message_Interval, 60);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "axes:xy"), 1);
+    EXPECT_EQ(link.IntervalState, 4);
+}
+
+TEST_F(PlaybackTest, MessagesBeyondWhatAFileMayHoldAreNeitherCountedNorDrawn) {
+    useType(kKR90);
+    // The smallest record the older family accepts (it identifies as no kind).
+    std::string file;
+    file.reserve(static_cast<std::size_t>(kMaxOfflineMessages + 2) * 32);
+    for (int i = 0; i < kMaxOfflineMessages + 2; ++i) file += logRecord(addSeconds(start(), i), "AB\r\n" + ETX);
+    PlaybackHooks h;
+    long long plotted = 0;
+    h.plotGraphColumn = [&](const ProfileRecord&) { ++plotted; };
+    h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
+    h.requestClose = [this] { calls.push_back("requestClose"); };
+    pb.setHooks(h);
+    pb.openSelection(write("huge.dat", file));
+    EXPECT_EQ(pb.state().OfflineMsgNumber, kMaxOfflineMessages);
+    EXPECT_EQ(plotted, kMaxOfflineMessages);
+    EXPECT_EQ(boxes, std::vector<std::string>{kTooLongFileText});
+    EXPECT_TRUE(called("requestClose"));
+    EXPECT_FALSE(pb.playing());
+}
+
+}  // namespace
