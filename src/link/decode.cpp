@@ -1,8 +1,8 @@
 #include "link/decode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <optional>
 
 #include "link/instrument.h"
 #include "platform/text.h"
@@ -37,19 +37,64 @@ Layout layoutOf(int16_t kind) {
     }
 }
 
+// Digit values of every byte, -1 for a non-digit: one load per character
+// instead of three range tests, which matters at a few thousand samples per
+// message.
+constexpr std::array<int8_t, 256> makeHexTable() {
+    std::array<int8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        if (c >= '0' && c <= '9')
+            t[static_cast<size_t>(c)] = static_cast<int8_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            t[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            t[static_cast<size_t>(c)] = static_cast<int8_t>(c - 'A' + 10);
+        else
+            t[static_cast<size_t>(c)] = -1;
+    }
+    return t;
+}
+
+constexpr std::array<int8_t, 256> kHexDigit = makeHexTable();
+
+inline int hexDigit(char c) { return kHexDigit[static_cast<unsigned char>(c)]; }
+
+// The characters of 1-based `pos`, at most `len` of them, as a view into the
+// text: empty past the end, shortened at the end, like the string helper
+// `mid` but without a copy per sample.
+inline std::string_view fieldAt(std::string_view text, long pos, long len) {
+    const auto start = static_cast<size_t>(pos - 1);
+    if (start >= text.size()) return {};
+    return text.substr(start, static_cast<size_t>(len));
+}
+
 // Newer family: five hexadecimal digits, an f/F lead makes the number
 // negative (the characters are read as if prefixed with "fff" into a 32-bit
 // two's-complement word, otherwise with "000"). A character that is not a
-// hexadecimal digit is a failure.
-std::optional<int32_t> readNewerSample(std::string_view field) {
-    const bool negative = !field.empty() && (field[0] == 'f' || field[0] == 'F');
+// hexadecimal digit is a failure. A field cut short by the end of the text is
+// read the same way from the characters there are; none at all reads as 0.
+inline bool readNewerSample(std::string_view field, int32_t& out) {
+    const char* p = field.data();
+    if (field.size() == 5) {
+        // The whole-field case, which is every sample of a complete message.
+        const int d0 = hexDigit(p[0]), d1 = hexDigit(p[1]), d2 = hexDigit(p[2]), d3 = hexDigit(p[3]),
+                  d4 = hexDigit(p[4]);
+        if ((d0 | d1 | d2 | d3 | d4) < 0) return false;
+        const uint32_t lead = (p[0] == 'f' || p[0] == 'F') ? 0xfff00000u : 0u;
+        out = static_cast<int32_t>(lead | static_cast<uint32_t>(d0) << 16 | static_cast<uint32_t>(d1) << 12 |
+                                   static_cast<uint32_t>(d2) << 8 | static_cast<uint32_t>(d3) << 4 |
+                                   static_cast<uint32_t>(d4));
+        return true;
+    }
+    const bool negative = !field.empty() && (p[0] == 'f' || p[0] == 'F');
     uint32_t value = negative ? 0xfffu : 0u;
     for (char c : field) {
-        const int d = hexValue(c);
-        if (d < 0) return std::nullopt;
+        const int d = hexDigit(c);
+        if (d < 0) return false;
         value = (value << 4) | static_cast<uint32_t>(d);
     }
-    return static_cast<int32_t>(value);
+    out = static_cast<int32_t>(value);
+    return true;
 }
 
 }  // namespace
@@ -59,7 +104,7 @@ int32_t readOlderHexField(std::string_view field) {
     int digits = 0;
     for (char c : field) {
         if (c == ' ' || c == '\t' || c == '\n') continue;
-        const int d = hexValue(c);
+        const int d = hexDigit(c);
         if (d < 0 || digits == 4) break;
         value = static_cast<uint16_t>((value << 4) | d);
         ++digits;
@@ -81,8 +126,8 @@ bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t k
 
     if (kind == 3 || kind == 4) {
         for (int i = 1; i <= 64; ++i) {
-            const std::string c = mid(dataPart, i + 2, 1);
-            const int d = c.empty() ? 0 : std::max(0, hexValue(c[0]));
+            const auto at = static_cast<size_t>(i + 1);
+            const int d = at < dataPart.size() ? std::max(0, hexDigit(dataPart[at])) : 0;
             put(2L * i - 2, (d & 0xC) ? 1000 : 0);
             put(2L * i - 1, (d & 0x3) ? 1000 : 0);
         }
@@ -94,17 +139,30 @@ bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t k
     const bool characterCodes = kind == 39 || kind == 66;
     long k = 0;
 
+    if (newerReader && !characterCodes) {
+        // The single line of five-digit samples that makes up nearly every
+        // newer-family message, on its own so the per-sample loop carries no
+        // layout or reader choice; the bound on the entries is taken once.
+        const long offset = lay.fixedOffset >= 0 ? lay.fixedOffset : 3;
+        const long last = std::min<long>(lay.samples, limit + 1);
+        for (; k < last; ++k) {
+            int32_t value = 0;
+            if (!readNewerSample(fieldAt(dataPart, offset + 1 + k * lay.width, lay.width), value)) return false;
+            dest[static_cast<size_t>(k)] = value;
+        }
+        for (long i = k; i <= limit; ++i) dest[static_cast<size_t>(i)] = 0;
+        return true;
+    }
+
     for (int line = 0; line <= lay.lastLine; ++line) {
         const long offset = lay.fixedOffset >= 0 ? lay.fixedOffset : 69L * line + 3;
         for (int s = 0; s < lay.samples; ++s) {
             if (k > limit) break;  // nothing more of this line can be kept
             const long pos = offset + 1 + static_cast<long>(s) * lay.width;
-            const std::string field = mid(dataPart, pos, lay.width);
+            const std::string_view field = fieldAt(dataPart, pos, lay.width);
             int32_t value = 0;
             if (newerReader) {
-                const auto v = readNewerSample(field);
-                if (!v) return false;
-                value = *v;
+                if (!readNewerSample(field, value)) return false;
             } else if (characterCodes) {
                 if (field.empty()) return false;  // data part too short
                 value = (static_cast<unsigned char>(field[0]) - 32) * 20;

@@ -89,6 +89,19 @@ TEST(Decode, NewerFamilyNonHexFailsAndKeepsWhatWasRead) {
     EXPECT_EQ(p[1000], kUntouched);
 }
 
+TEST(Decode, NewerFamilyDataCutInsideASample) {
+    // The digits of a cut sample are read as far as they go; the samples
+    // past the end read as 0 and the decode still succeeds.
+    const std::string data = singleLineData(10, 3, [](int k) { return hex5(k + 1); }) + "0012";
+    auto p = untouchedProfile();
+    ASSERT_TRUE(decodeProfile(data, p, 1711, kNX17, 1500));
+    EXPECT_EQ(p[2], 3);
+    EXPECT_EQ(p[3], 0x12);
+    EXPECT_EQ(p[4], 0);
+    EXPECT_EQ(p[1500], 0);
+    EXPECT_EQ(p[1501], kUntouched);
+}
+
 TEST(Decode, Kr15BitmapCells) {
     struct Case {
         char digit;
