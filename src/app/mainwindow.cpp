@@ -192,6 +192,9 @@ void MainWindow::wireLogic() {
             return settingsFile_ ? settingsFile_->readString("Ports", key, "") : std::string();
         });
     });
+    com_->onLineLosing = [this] {
+        if (receiveClock_) receiveClock_->tick();
+    };
     com_->onLineLost = [this](const std::string& reason) {
         messageWindow_.add("Receiving Error, got the following message\r\n" + reason);
         panels_.setErrorsPanel("Port lost", kColourRed);

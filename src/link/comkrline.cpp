@@ -267,6 +267,17 @@ void ComKRLine::onError(QSerialPort::SerialPortError error) {
         if (error == QSerialPort::ReadError) serial_.clearError();
         return;
     }
+    // What arrived before the line went away is still the instrument's data:
+    // let the owner take it while the port can still be read.
+    // A read inside that hand-over meets the same hang-up: the outer call
+    // closes the line once the hand-over is done.
+    if (losing_) return;
+    if (onLineLosing) {
+        losing_ = true;
+        onLineLosing();
+        losing_ = false;
+        if (!serial_.isOpen()) return;
+    }
     lineLost_ = true;
     lineLostReason_ = "Device " + device_ + " is no longer available (" + serial_.errorString().toStdString() + ")";
     errorPoll_.stop();

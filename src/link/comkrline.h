@@ -67,6 +67,8 @@ public:
     bool lineLost() const { return lineLost_; }
     const std::string& lineLostReason() const { return lineLostReason_; }
     std::function<void(const std::string& reason)> onLineLost;
+    // Called just before a lost line is closed, while its input can still be read.
+    std::function<void()> onLineLosing;
 
     // Compares the kernel's overrun and parity counters with the last reading
     // and raises OnComm 1006 / 1009 for new ones. Runs on a timer while the
@@ -96,6 +98,7 @@ private:
     int16_t commEvent_ = 0;
     bool pulling_ = false;
     bool lineLost_ = false;
+    bool losing_ = false;
     std::string lineLostReason_;
     bool countersKnown_ = false;
     long long overruns_ = 0;

@@ -27,6 +27,8 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 extern "C" void onSignal(int) { g_stop = true; }
+std::atomic<bool> g_go{false};
+extern "C" void onGo(int) { g_go = true; }
 
 using Clock = std::chrono::steady_clock;
 
@@ -38,7 +40,7 @@ struct Args {
     long count = -1;
     bool modemConnect = false;
     long noCarrierEvery = 0;
-    bool split = false, merge = false, fast = false;
+    bool split = false, merge = false, fast = false, waitSignal = false;
     long badFrameEvery = 0, badCrcEvery = 0;
     bool metres = false;
     uint32_t seed = 1;
@@ -49,9 +51,11 @@ void usage() {
                  "usage: nubiron-sim [--pty-link PATH | --device DEV] --model 90|30|15|17|29|66\n"
                  "                   [--kinds LIST|all] --interval SECONDS [--count N] [--modem-connect]\n"
                  "                   [--no-carrier-every N] [--split] [--merge] [--bad-frame-every N]\n"
-                 "                   [--bad-crc-every N] [--fast] [--metres] [--seed N]\n"
+                 "                   [--bad-crc-every N] [--fast] [--metres] [--seed N] [--wait-signal]\n"
                  "  --kinds takes message ids of the model (e.g. 23,73,R for KR30; 11,21 for NX17).\n"
-                 "  --fast writes without pauses, ignores the interval and waits for a slow reader.\n");
+                 "  --fast writes without pauses, ignores the interval and waits for a slow reader.\n"
+                 "  --wait-signal sends nothing until SIGUSR1 arrives (a test starts the output once\n"
+                 "                the program under test holds the line).\n");
 }
 
 bool parseLong(const char* s, long& out, long min) {
@@ -102,6 +106,8 @@ bool parseArgs(int argc, char** argv, Args& a) {
             if (!(v = value()) || !parseLong(v, a.badCrcEvery, 1)) return false;
         } else if (opt == "--fast") {
             a.fast = true;
+        } else if (opt == "--wait-signal") {
+            a.waitSignal = true;
         } else if (opt == "--metres") {
             a.metres = true;
         } else if (opt == "--seed") {
@@ -217,6 +223,9 @@ public:
         : a_(a), type_(type), kinds_(std::move(kinds)), line_(line), rng_(a.seed) {}
 
     int run() {
+        // Anything written before the reader opens the line would be flushed
+        // by its open; a test says when the reader is there.
+        while (a_.waitSignal && !g_go && !g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         const auto start = Clock::now();
         auto next = start;
         if (a_.modemConnect) line_.write("\r\nCONNECT 19200\r\n");
@@ -405,6 +414,7 @@ int main(int argc, char** argv) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    std::signal(SIGUSR1, onGo);
     std::signal(SIGPIPE, SIG_IGN);
     try {
         const auto kinds = selectKinds(*type, a.kinds);
