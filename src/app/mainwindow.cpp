@@ -107,6 +107,9 @@ void MainWindow::buildWidgets() {
     xLabelsWidget_ = new GraphWidget(picXLabels_, graphArea_);
     xLabelsWidget_->setObjectName("picXLabels");
     xLabelsWidget_->setFixedHeight(kXLabelHeight);
+    // A click on the time axis restarts the interval measurement.
+    xLabelsWidget_->setToolTip("TIME (h)");
+    xLabelsWidget_->installEventFilter(this);
     grid->addWidget(yLabelsWidget_, 0, 0);
     grid->addWidget(graphWidget_, 0, 1);
     grid->addWidget(xLabelsWidget_, 1, 1);
@@ -469,6 +472,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     QTimer::singleShot(0, this, [this] { layoutGraphs(); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == xLabelsWidget_ && event->type() == QEvent::MouseButtonPress && port_) port_->lblXaxisClick();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::setPortMarks(const PortMarks& m) {
