@@ -88,7 +88,6 @@ Playback::Playback(Settings& settings, const InstrumentParams& params, CurrentMe
     : settings_(settings),
       params_(params),
       current_(current),
-      link_(link),
       ring_(ring),
       panels_(panels),
       window_(messageWindow),

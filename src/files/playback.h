@@ -194,7 +194,6 @@ private:
     Settings& settings_;
     const InstrumentParams& params_;
     CurrentMessage& current_;
-    LinkState& link_;
     ProfileRing& ring_;
     Panels& panels_;
     MessageWindowText& window_;

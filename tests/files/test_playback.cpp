@@ -1,5 +1,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -362,6 +363,35 @@ TEST_F(PlaybackTest, StepBackFrom12ReadsNothingIntoTheFreedSlot) {
     EXPECT_EQ(backward[0].number, 11);
     EXPECT_TRUE(buttonEnabled[PlaybackButton::Forward]);
     EXPECT_TRUE(buttonEnabled[PlaybackButton::Play]);
+}
+
+TEST_F(PlaybackTest, FileCutShortUnderPlaybackGivesSavedMessageInvalid) {
+    const std::string file = write("long.dat", logFile(40));
+    pb.openSelection(file);
+    pb.goToStartOfFile();
+    for (int i = 0; i < 30; ++i) pb.stepForwardOffline();
+    ASSERT_EQ(pb.state().OfflineMsgNumber, 31);
+    std::filesystem::resize_file(file, 100);  // someone cut the file meanwhile
+
+    boxes.clear();
+    pb.stepBackOffline();
+    EXPECT_EQ(boxes, (std::vector<std::string>{kSavedInvalidText, kSavedInvalidText}));
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 30);
+    EXPECT_TRUE(backward.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(PlaybackTest, ExportRowsComeFromPlayAndStepForwardOnly) {
+    excel = true;
+    pb.openSelection(write("a.dat", logFile(4)));
+    pb.goToStartOfFile();
+    pb.stepForwardOffline();
+    calls.clear();
+    pb.stepBackOffline();
+    ASSERT_EQ(backward.size(), 1u);
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("row:", 0) == 0; }));
+    pb.stepForwardOffline();
+    EXPECT_TRUE(called("row:2"));
 }
 
 TEST_F(PlaybackTest, StepBackAtTheFirstMessageChangesNothing) {
