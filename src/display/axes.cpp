@@ -36,6 +36,29 @@ QRgb colourOf(int16_t index) { return paletteRgb(index); }
 
 bool usable(double v) { return std::isfinite(v); }
 
+// The pen every tick strip draws with: one pixel wide, dotted for grid lines
+// and solid for ticks, in user units that run from `low` to `high` across the
+// picture (or up it). The caller's ScaleGuard puts the old scale back.
+struct TickPen {
+    int w, hgt;
+    QRgb c;
+};
+enum class Along { X, Y };
+
+TickPen setTickPen(Canvas& pic, Along along, double low, double high, int16_t colour, int16_t grid) {
+    pic.setPixelScale();
+    const int w = pic.width(), hgt = pic.height();
+    const QRgb c = colourOf(colour);
+    pic.foreColor = c;
+    if (along == Along::X)
+        pic.setUserScale(low, hgt, high - low, -hgt);
+    else
+        pic.setUserScale(0, high, w, -(high - low));
+    pic.drawWidth = 1;
+    pic.drawStyle = grid == -1 ? DrawStyle::Dot : DrawStyle::Solid;
+    return {w, hgt, c};
+}
+
 }  // namespace
 
 std::string axisNumberText(double value) {
@@ -114,13 +137,7 @@ void Axes::drawTimeAxisTicks(double s, double e, double first, double d, Canvas&
     if (grid != 0 && grid != -1) return;
     if (!(e - s > 0) || !(d > 0) || !usable(first)) return;
     ScaleGuard guard(pic);
-    pic.setPixelScale();
-    const int w = pic.width(), hgt = pic.height();
-    const QRgb c = colourOf(colour);
-    pic.foreColor = c;
-    pic.setUserScale(s, hgt, e - s, -hgt);
-    pic.drawWidth = 1;
-    pic.drawStyle = grid == -1 ? DrawStyle::Dot : DrawStyle::Solid;
+    const auto [w, hgt, c] = setTickPen(pic, Along::X, s, e, colour, grid);
     const double p = w / (e - s);
 
     double f = 0;
@@ -193,13 +210,7 @@ void Axes::drawYTicks(double l, double u, double first, double d, Canvas& pic, i
     // A span or step of zero places no tick.
     if (!(u - l != 0) || !(d > 0) || !usable(first) || !usable(u - l)) return;
     ScaleGuard guard(pic);
-    pic.setPixelScale();
-    const int w = pic.width(), hgt = pic.height();
-    const QRgb c = colourOf(colour);
-    pic.foreColor = c;
-    pic.setUserScale(0, u, w, -(u - l));
-    pic.drawWidth = 1;
-    pic.drawStyle = grid == -1 ? DrawStyle::Dot : DrawStyle::Solid;
+    const auto [w, hgt, c] = setTickPen(pic, Along::Y, l, u, colour, grid);
     const double unitsPerPixel = (u - l) / hgt;
     const long long n = std::min<long long>(static_cast<long long>(std::floor((u - first) / d)) + 1, kMaxTicks);
     for (long long i = 1; i <= n; ++i) {
@@ -220,13 +231,7 @@ void Axes::drawStepLinearAxis(double l, double u, Canvas& pic, int16_t grid, int
     if (grid != 0 && grid != -1) return;
     if (!(u - l != 0) || !usable(u - l)) return;
     ScaleGuard guard(pic);
-    pic.setPixelScale();
-    const int w = pic.width(), hgt = pic.height();
-    const QRgb c = colourOf(kBlack);
-    pic.foreColor = c;
-    pic.setUserScale(0, u, w, -(u - l));
-    pic.drawWidth = 1;
-    pic.drawStyle = grid == -1 ? DrawStyle::Dot : DrawStyle::Solid;
+    const auto [w, hgt, c] = setTickPen(pic, Along::Y, l, u, kBlack, grid);
     const double a = preset == 1 ? 1 : preset == 2 ? 2 : preset == 3 ? 4 : 6;
     const bool metres = s_.Units == 1;
     const double m = metres ? 30 : 100;
@@ -270,13 +275,7 @@ void Axes::drawXTicks(double l, double u, double first, double d, Canvas& pic, i
     if (grid != 0 && grid != -1) return;
     if (!(u - l != 0) || !(d > 0) || !usable(first) || !usable(u - l)) return;
     ScaleGuard guard(pic);
-    pic.setPixelScale();
-    const int w = pic.width(), hgt = pic.height();
-    const QRgb c = colourOf(colour);
-    pic.foreColor = c;
-    pic.setUserScale(l, hgt, u - l, -hgt);
-    pic.drawWidth = 1;
-    pic.drawStyle = grid == -1 ? DrawStyle::Dot : DrawStyle::Solid;
+    const auto [w, hgt, c] = setTickPen(pic, Along::X, l, u, colour, grid);
     const double p = w / (u - l);
     const long long n = std::min<long long>(static_cast<long long>(std::floor((u - first) / d)) + 1, kMaxTicks);
     // Thinning: about one tick per 25 pixels; the value strip is two pixels

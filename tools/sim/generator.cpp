@@ -172,6 +172,28 @@ Values valuesOf(const MessageOptions& o, char vvCode = '4') {
     return v;
 }
 
+// The older and the newer family open alike and differ only in the header's
+// length: SOH, the header, STX, CR LF, then a line of detection status, alarm
+// character, three heights and the status digits, ended by CR LF.
+std::string headerAndValueLines(int16_t type, const std::string& header, const MessageOptions& o) {
+    const std::string status = statusField(type, o);
+    const Values v = valuesOf(o);
+    const std::size_t stx = 2 + header.size();
+    Fields f;
+    f.put(1, SOH);
+    f.put(2, header);
+    f.put(stx, STX);
+    f.put(stx + 1, CRLF);
+    f.put(stx + 3, v.detection);
+    f.put(stx + 4, alarmCharOf(type, status, o));
+    f.put(stx + 6, v.h1);
+    f.put(stx + 12, v.h2);
+    f.put(stx + 18, v.h3);
+    f.put(stx + 24, status);
+    f.put(stx + 24 + status.size(), CRLF);
+    return f.text;
+}
+
 long signalSum(const MessageOptions& o) {
     return 100 + static_cast<long>(o.seed % 500) + (o.verticalVisibility ? 300 : 0);
 }
@@ -201,21 +223,8 @@ std::string olderMessage(int16_t type, int kind, const MessageOptions& o) {
     case 99: id = "R0"; lines = 16; line2 = true; skyGroupsCount = type == 30 ? 4 : 0; break;
     default: return {};
     }
-    const std::string status = statusField(type, o);
-    const Values v = valuesOf(o);
-    Fields f;
-    f.put(1, SOH);
-    f.put(2, "KR1" + std::string(type == 90 ? "90" : "30") + id);  // header, unit id, model, message id
-    f.put(9, STX);
-    f.put(10, CRLF);
-    f.put(12, v.detection);
-    f.put(13, alarmCharOf(type, status, o));
-    f.put(15, v.h1);
-    f.put(21, v.h2);
-    f.put(27, v.h3);
-    f.put(33, status);
-    f.put(41, CRLF);
-    std::string msg = f.text;
+    const std::string header = "KR1" + std::string(type == 90 ? "90" : "30") + id;  // unit id, model, message id
+    std::string msg = headerAndValueLines(type, header, o);
     if (line2) {
         Fields l;
         const int tilt = o.tiltDegrees.value_or(type == 90 ? 90 : 0);
@@ -310,21 +319,8 @@ std::string newerMessage(int16_t type, int kind, const MessageOptions& o) {
     case 6: samples = 1540; break;
     default: samples = 0; break;  // 5 and 8: no profile
     }
-    const std::string status = statusField(type, o);
-    const Values v = valuesOf(o);
-    Fields f;
-    f.put(1, SOH);
-    f.put(2, "NXA" + std::string(type == 17 ? "017" : "029") + format("%02ld", number));
-    f.put(10, STX);
-    f.put(11, CRLF);
-    f.put(13, v.detection);
-    f.put(14, alarmCharOf(type, status, o));
-    f.put(16, v.h1);
-    f.put(22, v.h2);
-    f.put(28, v.h3);
-    f.put(34, status);
-    f.put(46, CRLF);
-    std::string msg = f.text;
+    const std::string header = "NXA" + std::string(type == 17 ? "017" : "029") + format("%02ld", number);
+    std::string msg = headerAndValueLines(type, header, o);
     if (withSky) msg += skyGroups(o, 5, w) + CRLF;
     // Messages 25 and 28 carry only values and the sky; 15 and 18 values and
     // the instrument line.
