@@ -1,11 +1,11 @@
 #include "app/settingsfile.h"
 #include "app/startup.h"
 #include "link/instrument.h"
+#include "test_util.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -13,17 +13,8 @@
 namespace nb {
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using testutil::readFile;
+using testutil::writeFile;
 
 std::vector<std::string> lines(const std::string& bytes) {
     std::vector<std::string> out;
@@ -61,7 +52,7 @@ protected:
         path = dir.filePath("NUBIRON1.INI").toStdString();
     }
     std::vector<std::string> load(const std::string& content) {
-        spit(path, content);
+        writeFile(path, content);
         return loadAllSettings(ProfileFile(path), "NUBIRON1.INI", screen, s, w);
     }
     QTemporaryDir dir;
@@ -224,11 +215,11 @@ TEST_F(SettingsFileTest, FirstSaveWritesTheSixtyKeysInSaveOrder) {
     loadAllSettings(ProfileFile(path), "NUBIRON1.INI", screen, s, w);
     ProfileFile f(path);
     EXPECT_TRUE(saveSettings(f, s, w, SkyWindowGeometry{}).empty());
-    const auto ls = lines(slurp(path));
+    const auto ls = lines(readFile(path));
     ASSERT_EQ(ls.size(), 61u);
     EXPECT_EQ(ls[0], "[NUBIRON]");
     for (size_t i = 0; i < kSaveOrder.size(); ++i) EXPECT_EQ(keyOfLine(ls[i + 1]), kSaveOrder[i]);
-    EXPECT_EQ(slurp(path).find("\r\n"), 9u);
+    EXPECT_EQ(readFile(path).find("\r\n"), 9u);
 }
 
 TEST_F(SettingsFileTest, ReadAndSaveKeepForeignSectionsAndCommentsInPlace) {
@@ -265,7 +256,7 @@ TEST_F(SettingsFileTest, ReadAndSaveKeepForeignSectionsAndCommentsInPlace) {
     std::vector<std::string> before, after;
     for (const auto& l : lines(original))
         if (!isOurs(l)) before.push_back(l);
-    const auto saved = lines(slurp(path));
+    const auto saved = lines(readFile(path));
     for (const auto& l : saved)
         if (!isOurs(l)) after.push_back(l);
     EXPECT_EQ(before, after);

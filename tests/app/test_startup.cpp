@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "platform/errors.h"
 #include "platform/instancelock.h"
+#include "test_util.h"
 
 #include <QTemporaryDir>
 #include <csignal>
@@ -66,16 +67,11 @@ class InstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved = old;
-        setenv("XDG_RUNTIME_DIR", dir.path().toStdString().c_str(), 1);
+        runtime.emplace("XDG_RUNTIME_DIR", dir.path().toStdString());
         lockDir = instanceLockDir();
     }
-    void TearDown() override {
-        if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
-        else unsetenv("XDG_RUNTIME_DIR");
-    }
-    std::optional<std::string> saved;
     QTemporaryDir dir;
+    std::optional<testutil::ScopedEnv> runtime;
     std::string lockDir;
 };
 

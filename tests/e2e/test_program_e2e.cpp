@@ -7,21 +7,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <csignal>
 
 #include "link/crc16.h"
+#include "test_util.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using nb::testutil::readFile;
 
 // The messages of a log file: the text between a time-stamp line and the next.
 std::vector<std::string> loggedMessages(const std::string& log) {
@@ -54,9 +48,7 @@ TEST_P(ProgramE2E, LogHoldsExactlyTheAcceptedMessages) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString root = dir.path();
-    QDir().mkpath(root + "/config/nubiron");
-    QDir().mkpath(root + "/run");
-    QDir().mkpath(root + "/logs");
+    const nb::testutil::ProgramFolders folders(root.toStdString());
     const QString tty = root + "/ttySIM";
 
     QProcess sim;
@@ -66,16 +58,13 @@ TEST_P(ProgramE2E, LogHoldsExactlyTheAcceptedMessages) {
     for (int i = 0; i < 100 && !QFileInfo::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(QFileInfo::exists(tty));
 
-    const std::string ini = "[NUBIRON]\r\nPort_open=1\r\nLog_on=1\r\nCEILOMETER=" + std::to_string(c.model) +
-                            "\r\nLog_File_Path=" + (root + "/logs").toStdString() + "\r\n[Ports]\r\nCOM1=" +
-                            tty.toStdString() + "\r\n";
-    std::ofstream((root + "/config/nubiron/NUBIRON1.INI").toStdString(), std::ios::binary) << ini;
+    folders.writeLoggingSettings(c.model, tty.toStdString());
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", root + "/config");
-    env.insert("XDG_RUNTIME_DIR", root + "/run");
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(folders.config));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folders.run));
     program.setProcessEnvironment(env);
     program.start(NUBIRON_EXE, {});
     ASSERT_TRUE(program.waitForStarted(5000));

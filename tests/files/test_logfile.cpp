@@ -1,20 +1,15 @@
 #include "files/logfile.h"
+#include "test_util.h"
 
 #include <QTemporaryDir>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace nb {
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testutil::readFile;
+using testutil::writeFile;
 
 class RecordingPanels final : public Panels {
 public:
@@ -144,7 +139,7 @@ TEST_F(LogFilesTest, LoggingOnWritesHeaderAndShowsTheFileInTheCaption) {
     logs->mnuLogOnClick();
     ASSERT_TRUE(logs->loggingOn());
     EXPECT_EQ(logs->state.LogFileName, file("A6121314.DAT"));
-    EXPECT_EQ(slurp(file("A6121314.DAT")), headerLines(at(14, 20)));
+    EXPECT_EQ(readFile(file("A6121314.DAT")), headerLines(at(14, 20)));
     EXPECT_EQ(caption, "NUBIRON - Port 1  [" + file("A6121314.DAT") + "]");
     EXPECT_EQ(panels.log, "LOG ON");
     EXPECT_EQ(menus, std::vector<bool>{true});
@@ -163,7 +158,7 @@ TEST_F(LogFilesTest, RecordOfALongMessageIsStoredByteForByte) {
     clock.set(at(14, 20, 5));
     logs->writeMessageToLog(logs->state.LogFileNum, message);
     EXPECT_EQ(logs->state.LogOk, 1);
-    EXPECT_EQ(slurp(file("A6121314.DAT")),
+    EXPECT_EQ(readFile(file("A6121314.DAT")),
               headerLines(at(14, 20)) + "-2026-12-13 14:20:05\r\n" + message + "\r\n");
 }
 
@@ -175,8 +170,8 @@ TEST_F(LogFilesTest, SliceEndSwitchesToTheNextFileAtTheBoundary) {
     clock.set(at(18, 0, 0));
     logs->clockLogStep();
     EXPECT_EQ(logs->state.LogFileName, file("A6121318.DAT"));
-    EXPECT_EQ(slurp(file("A6121314.DAT")), headerLines(at(14, 20)) + trailerLine(at(18, 0)));
-    EXPECT_EQ(slurp(file("A6121318.DAT")), headerLines(at(18, 0)));
+    EXPECT_EQ(readFile(file("A6121314.DAT")), headerLines(at(14, 20)) + trailerLine(at(18, 0)));
+    EXPECT_EQ(readFile(file("A6121318.DAT")), headerLines(at(18, 0)));
     EXPECT_EQ(formatTime(logs->state.LogFileStart), "18:00:00");
     EXPECT_EQ(logs->state.LogErrorsShown, 1);
     EXPECT_EQ(panels.log, "LOG ON");
@@ -194,13 +189,13 @@ TEST_F(LogFilesTest, OffAndOnInTheSameHourExtendsTheSameFile) {
     EXPECT_EQ(panels.log, "LOG OFF");
     clock.set(at(14, 40));
     logs->mnuLogOnClick();
-    EXPECT_EQ(slurp(file("A6121314.DAT")),
+    EXPECT_EQ(readFile(file("A6121314.DAT")),
               headerLines(at(14, 20)) + trailerLine(at(14, 30)) + headerLines(at(14, 40)));
 }
 
 TEST_F(LogFilesTest, DiskFullStopsLoggingWithoutTrailer) {
     logs->mnuLogOnClick();
-    const std::string before = slurp(file("A6121314.DAT"));
+    const std::string before = readFile(file("A6121314.DAT"));
     writer.failWith = kErrDiskFull;
     logs->writeMessageToLog(logs->state.LogFileNum, "msg");
     EXPECT_FALSE(logs->loggingOn());
@@ -214,7 +209,7 @@ TEST_F(LogFilesTest, DiskFullStopsLoggingWithoutTrailer) {
     logs->mnuLogOffClick();  // already off: no trailer
     logs->clockLogStep();    // the clock leaves "DISK FULL" standing
     EXPECT_EQ(panels.log, "DISK FULL");
-    EXPECT_EQ(slurp(file("A6121314.DAT")), before);
+    EXPECT_EQ(readFile(file("A6121314.DAT")), before);
 }
 
 TEST_F(LogFilesTest, OtherWriteFailureDropsTheRecordAndKeepsLogging) {
@@ -227,7 +222,7 @@ TEST_F(LogFilesTest, OtherWriteFailureDropsTheRecordAndKeepsLogging) {
     writer.failWith.reset();
     logs->writeMessageToLog(logs->state.LogFileNum, "kept");
     EXPECT_EQ(logs->state.LogOk, 1);
-    EXPECT_EQ(slurp(file("A6121314.DAT")).find("lost"), std::string::npos);
+    EXPECT_EQ(readFile(file("A6121314.DAT")).find("lost"), std::string::npos);
 }
 
 TEST(LogWriter, RealFullDeviceMapsToDiskFull) {
@@ -316,7 +311,7 @@ TEST_F(LogFilesTest, StatusFileReceivesTextOnlyWhileLoggingWithStatusLog) {
     logs->mnuLogOnClick();
     EXPECT_EQ(logs->state.StatusFileName, file("A6121314.sta"));
     EXPECT_TRUE(logs->writeStatusText(statusChangeRecord(at(14, 21), "Status: OK", "")));
-    EXPECT_EQ(slurp(file("A6121314.sta")), "13.12.2026 14:21:00\r\nStatus: OK\r\n\r\n");
+    EXPECT_EQ(readFile(file("A6121314.sta")), "13.12.2026 14:21:00\r\nStatus: OK\r\n\r\n");
 }
 
 TEST_F(LogFilesTest, ShutdownAppendsTheTrailerWithoutZipping) {
@@ -325,16 +320,16 @@ TEST_F(LogFilesTest, ShutdownAppendsTheTrailerWithoutZipping) {
     clock.set(at(15, 0));
     logs->closeAtShutdown();
     EXPECT_TRUE(starter.calls.empty());
-    EXPECT_EQ(slurp(file("A6121314.DAT")), headerLines(at(14, 20)) + trailerLine(at(15, 0)));
+    EXPECT_EQ(readFile(file("A6121314.DAT")), headerLines(at(14, 20)) + trailerLine(at(15, 0)));
 }
 
 TEST_F(LogFilesTest, WriteTestLeavesAForeignTestFileAlone) {
     EXPECT_TRUE(logs->testPathWritable(folder));
     EXPECT_FALSE(std::filesystem::exists(file("TEST.TMP")));
 
-    { std::ofstream(file("TEST.TMP")) << "not ours"; }
+    writeFile(file("TEST.TMP"), "not ours");
     EXPECT_TRUE(logs->testPathWritable(folder + "/"));
-    EXPECT_EQ(slurp(file("TEST.TMP")), "not ours");
+    EXPECT_EQ(readFile(file("TEST.TMP")), "not ours");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 
     EXPECT_FALSE(logs->testPathWritable(folder + "/missing"));

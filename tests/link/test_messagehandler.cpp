@@ -11,6 +11,7 @@
 #include "link/instrument.h"
 #include "link/messagehandler.h"
 #include "platform/errors.h"
+#include "test_util.h"
 
 namespace nb {
 namespace {
@@ -51,38 +52,6 @@ std::string krFrame(const std::string& id = "10", size_t length = 300) {
     put(f, length - 2, std::string{ETX, '\r', '\n'});
     return f;
 }
-
-class FakePanels : public Panels {
-public:
-    void setLogPanel(const std::string& t, int16_t c) override { set("Log", t, c); }
-    void setErrorsPanel(const std::string& t, int16_t c) override {
-        set("Errors", t, c);
-        errorsHistory.push_back(t);
-    }
-    void setStatusPanel(const std::string& t, int16_t c) override { set("Status", t, c); }
-    void setActionPanel(const std::string& t, int16_t c) override { set("Action", t, c); }
-    void setBatteryPanel(const std::string& t, int16_t c) override { set("Battery", t, c); }
-    std::string logPanelText() const override { return text("Log"); }
-    std::string errorsPanelText() const override { return text("Errors"); }
-    std::string statusPanelText() const override { return text("Status"); }
-    void setHourglass() override { ++hourglass; }
-    void restoreMousePointer() override { --hourglass; }
-
-    std::string text(const std::string& p) const {
-        auto it = texts.find(p);
-        return it == texts.end() ? std::string() : it->second;
-    }
-    std::map<std::string, std::string> texts;
-    std::map<std::string, int16_t> colours;
-    std::vector<std::string> errorsHistory;
-    int hourglass = 0;
-
-private:
-    void set(const std::string& p, const std::string& t, int16_t c) {
-        texts[p] = t;
-        colours[p] = c;
-    }
-};
 
 class HandlerTest : public ::testing::Test {
 protected:
@@ -126,7 +95,7 @@ protected:
     LinkState link;
     ProfileRing ring;
     History history;
-    FakePanels panels;
+    testutil::KeyedPanels panels;
     FakeClock clock{OleDate::fromParts(2026, 2, 3, 4, 5, 6)};
     MessageWindowText window;
     MessageHandler::Hooks hooks;

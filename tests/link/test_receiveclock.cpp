@@ -9,6 +9,7 @@
 
 #include "link/messagehandler.h"
 #include "link/receiveclock.h"
+#include "test_util.h"
 
 namespace nb {
 namespace {
@@ -17,33 +18,6 @@ const std::string SOH = "\x01";
 const std::string ETX_CRLF = "\x03\r\n";
 
 std::string kr(const std::string& body) { return SOH + "KR" + body + ETX_CRLF; }
-
-class FakePanels : public Panels {
-public:
-    void setLogPanel(const std::string& t, int16_t c) override { set("Log", t, c); }
-    void setErrorsPanel(const std::string& t, int16_t c) override { set("Errors", t, c); }
-    void setStatusPanel(const std::string& t, int16_t c) override { set("Status", t, c); }
-    void setActionPanel(const std::string& t, int16_t c) override { set("Action", t, c); }
-    void setBatteryPanel(const std::string& t, int16_t c) override { set("Battery", t, c); }
-    std::string logPanelText() const override { return text("Log"); }
-    std::string errorsPanelText() const override { return text("Errors"); }
-    std::string statusPanelText() const override { return text("Status"); }
-    void setHourglass() override {}
-    void restoreMousePointer() override {}
-
-    std::string text(const std::string& panel) const {
-        auto it = texts.find(panel);
-        return it == texts.end() ? std::string() : it->second;
-    }
-    std::map<std::string, std::string> texts;
-    std::map<std::string, int16_t> colours;
-
-private:
-    void set(const std::string& p, const std::string& t, int16_t c) {
-        texts[p] = t;
-        colours[p] = c;
-    }
-};
 
 class ReceiveClockTest : public ::testing::Test {
 protected:
@@ -84,7 +58,7 @@ protected:
     InstrumentParams params;
     CurrentMessage current;
     LinkState link;
-    FakePanels panels;
+    testutil::KeyedPanels panels;
     std::vector<std::string> handed;
     std::string dateTime, frame = "Instant Values [feet]";
     int16_t dateTimeColour = -1, frameColour = -1;
@@ -199,7 +173,7 @@ TEST(ReceiveClockPort, FailingReadKeepsBufferAndTickGoesOn) {
     CurrentMessage current;
     current.MessageTime = clock.now();
     LinkState link;
-    FakePanels panels;
+    testutil::KeyedPanels panels;
     std::vector<std::string> handed;
     std::string label;
     ReceiveClock rc(line, clock, settings, params, current, link, panels,

@@ -1,27 +1,16 @@
 #include "platform/configdir.h"
 #include "platform/profile.h"
+#include "test_util.h"
 
 #include <QTemporaryDir>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace nb {
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void spit(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
+using testutil::readFile;
+using testutil::writeFile;
 
 // A settings file as an operator may have edited it: LF line ends, mixed
 // case, a foreign section, comments and a line that is no entry.
@@ -50,7 +39,7 @@ protected:
 };
 
 TEST_F(ProfileFileTest, ReadsKeysCaseInsensitivelyWithClassicValueRules) {
-    spit(path, kEdited);
+    writeFile(path, kEdited);
     ProfileFile f(path);
     EXPECT_EQ(f.readString("NUBIRON", "Units", "0"), "1");
     EXPECT_EQ(f.readString("Other", "UNITS", "?"), "feet");
@@ -63,7 +52,7 @@ TEST_F(ProfileFileTest, ReadsKeysCaseInsensitivelyWithClassicValueRules) {
 }
 
 TEST_F(ProfileFileTest, WriteKeepsEverythingButTheChangedKeys) {
-    spit(path, kEdited);
+    writeFile(path, kEdited);
     ProfileFile f(path);
     ASSERT_TRUE(f.writeString("NUBIRON", "Units", "0"));
     ASSERT_TRUE(f.writeString("NUBIRON", "Compress", "2"));
@@ -84,14 +73,14 @@ TEST_F(ProfileFileTest, WriteKeepsEverythingButTheChangedKeys) {
         "x=y\r\n"
         "[Fresh]\r\n"
         "a=b\r\n";
-    EXPECT_EQ(slurp(path), expected);
+    EXPECT_EQ(readFile(path), expected);
 }
 
 TEST_F(ProfileFileTest, ValuesAreBytesWithoutEscapingAndLongOnesAreCut) {
     ProfileFile f(path);
     const std::string latin1 = "Caf\xe9 %1 \\ ; = \"";
     ASSERT_TRUE(f.writeString("NUBIRON", "Main_Caption", latin1));
-    EXPECT_EQ(slurp(path), "[NUBIRON]\r\nMain_Caption=" + latin1 + "\r\n");
+    EXPECT_EQ(readFile(path), "[NUBIRON]\r\nMain_Caption=" + latin1 + "\r\n");
     EXPECT_EQ(f.readString("NUBIRON", "Main_Caption", ""), latin1);
 
     ASSERT_TRUE(f.writeString("NUBIRON", "Long", std::string(3000, 'x')));
@@ -100,7 +89,7 @@ TEST_F(ProfileFileTest, ValuesAreBytesWithoutEscapingAndLongOnesAreCut) {
 
 TEST_F(ProfileFileTest, UnwritableFolderIsReportedNotClaimedAsSaved) {
     const std::string blocker = dir.filePath("file").toStdString();
-    spit(blocker, "x");
+    writeFile(blocker, "x");
     ProfileFile f(blocker + "/sub/NUBIRON1.INI");
     EXPECT_FALSE(f.writeString("NUBIRON", "Units", "1"));
     EXPECT_FALSE(f.lastError().empty());
@@ -108,15 +97,13 @@ TEST_F(ProfileFileTest, UnwritableFolderIsReportedNotClaimedAsSaved) {
 
 TEST(ConfigDir, FollowsXdgConfigHomeAndCreatesTheFolderOnFirstWrite) {
     QTemporaryDir dir;
-    const std::string old = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
-    setenv("XDG_CONFIG_HOME", dir.path().toStdString().c_str(), 1);
+    const testutil::ScopedEnv config("XDG_CONFIG_HOME", dir.path().toStdString());
     const std::string expectedDir = dir.path().toStdString() + "/nubiron";
     EXPECT_EQ(configDir(), expectedDir);
     EXPECT_FALSE(std::filesystem::exists(expectedDir));
     ProfileFile f(settingsFilePath("NUBIRON2.INI"));
     ASSERT_TRUE(f.writeString("NUBIRON", "Units", "1"));
     EXPECT_TRUE(std::filesystem::exists(expectedDir + "/NUBIRON2.INI"));
-    if (old.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", old.c_str(), 1);
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+// Helpers several test programs share: whole files as bytes, environment
+// variables that are put back, the folder tree the program runs in, and a
+// Panels fake that keeps what each panel last showed.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "link/panels.h"
+
+namespace nb::testutil {
+
+// The whole file byte for byte; empty when it cannot be read.
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Replaces the file with exactly these bytes (no line-end translation).
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Sets an environment variable for as long as it lives, then restores the
+// earlier value or absence, so one test's folders never leak into the next.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) saved_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (saved_) setenv(name_.c_str(), saved_->c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::optional<std::string> saved_;
+};
+
+// The folders the program is pointed at under a fresh root: settings under
+// config/nubiron (XDG_CONFIG_HOME=config), instance locks under run
+// (XDG_RUNTIME_DIR=run) and log files under logs.
+struct ProgramFolders {
+    explicit ProgramFolders(const std::string& root)
+        : config(root + "/config"), run(root + "/run"), logs(root + "/logs") {
+        std::filesystem::create_directories(config + "/nubiron");
+        std::filesystem::create_directories(run);
+        std::filesystem::create_directories(logs);
+    }
+    std::string settingsFile(const std::string& name = "NUBIRON1.INI") const { return config + "/nubiron/" + name; }
+
+    // A first settings file that opens port 1 on `port` for `model` and logs
+    // into the logs folder; `extra` lines go into the main section.
+    void writeLoggingSettings(int model, const std::string& port, const std::string& extra = {}) const {
+        writeFile(settingsFile(), "[NUBIRON]\r\nPort_open=1\r\nLog_on=1\r\nCEILOMETER=" + std::to_string(model) +
+                                      "\r\nLog_File_Path=" + logs + "\r\n" + extra + "[Ports]\r\nCOM1=" + port +
+                                      "\r\n");
+    }
+
+    std::string config, run, logs;
+};
+
+// Keeps each panel's last text and colour under its name ("Log", "Errors",
+// "Status", "Action", "Battery"), every errors text in order, and the busy
+// pointer as a balance of set and restore calls.
+class KeyedPanels : public Panels {
+public:
+    void setLogPanel(const std::string& t, int16_t c) override { set("Log", t, c); }
+    void setErrorsPanel(const std::string& t, int16_t c) override {
+        set("Errors", t, c);
+        errorsHistory.push_back(t);
+    }
+    void setStatusPanel(const std::string& t, int16_t c) override { set("Status", t, c); }
+    void setActionPanel(const std::string& t, int16_t c) override { set("Action", t, c); }
+    void setBatteryPanel(const std::string& t, int16_t c) override { set("Battery", t, c); }
+    std::string logPanelText() const override { return text("Log"); }
+    std::string errorsPanelText() const override { return text("Errors"); }
+    std::string statusPanelText() const override { return text("Status"); }
+    void setHourglass() override { ++hourglass; }
+    void restoreMousePointer() override { --hourglass; }
+
+    std::string text(const std::string& panel) const {
+        auto it = texts.find(panel);
+        return it == texts.end() ? std::string() : it->second;
+    }
+    std::map<std::string, std::string> texts;
+    std::map<std::string, int16_t> colours;
+    std::vector<std::string> errorsHistory;
+    int hourglass = 0;
+
+private:
+    void set(const std::string& panel, const std::string& t, int16_t c) {
+        texts[panel] = t;
+        colours[panel] = c;
+    }
+};
+
+}  // namespace nb::testutil
