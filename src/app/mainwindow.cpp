@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -157,6 +158,14 @@ void MainWindow::buildWidgets() {
 
 void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
+    mnuFileOpen_ = file->addAction("&Open Off-line File...");
+    mnuFileOpen_->setObjectName("mnuFileOpen");
+    mnuFileOpen_->setCheckable(true);
+    connect(mnuFileOpen_, &QAction::triggered, this, [this] {
+        mnuFileOpen_->setChecked(playback_ && playback_->offlineFileOpen());
+        if (playback_) playback_->openOfflineFile();
+    });
+    file->addSeparator();
     QAction* exit = file->addAction("&Exit");
     connect(exit, &QAction::triggered, this, [this] { shutdownAndQuit(); });
 
@@ -177,6 +186,31 @@ void MainWindow::buildMenus() {
     mnuLogOff_->setObjectName("mnuLogOff");
     mnuLogOff_->setCheckable(true);
     mnuLogOff_->setChecked(true);
+
+    // The playback commands; shown while an off-line file is open.
+    QMenu* playMenu = menuBar()->addMenu("Pla&yback");
+    const std::pair<PlaybackButton, const char*> buttons[] = {
+        {PlaybackButton::Play, "&Play"},          {PlaybackButton::Forward, "Step &Forward"},
+        {PlaybackButton::Back, "Step &Back"},     {PlaybackButton::Start, "&Rewind"},
+        {PlaybackButton::Stop, "&Stop"},          {PlaybackButton::CloseFile, "&Close Off-line File"}};
+    for (const auto& [button, text] : buttons) {
+        QAction* a = playMenu->addAction(text);
+        a->setEnabled(false);
+        playbackButtons_[static_cast<size_t>(button)] = a;
+        connect(a, &QAction::triggered, this, [this, button = button] {
+            if (!playback_) return;
+            switch (button) {
+                case PlaybackButton::Play: playback_->playOfflineFile(); break;
+                case PlaybackButton::Forward: playback_->stepForwardOffline(); break;
+                case PlaybackButton::Back: playback_->stepBackOffline(); break;
+                case PlaybackButton::Start: playback_->goToStartOfFile(); break;
+                case PlaybackButton::Stop: playback_->stop(); break;
+                case PlaybackButton::CloseFile: playback_->closeOfflineFile(); break;
+                default: break;
+            }
+            refreshLabels();
+        });
+    }
 
     QMenu* settingsMenu = menuBar()->addMenu("&Settings");
     QAction* saveNow = settingsMenu->addAction("Save Settings &Now");
@@ -293,6 +327,7 @@ void MainWindow::wireLogic() {
                                                 messageWindow_, h);
 
     ReceiveClock::Hooks c;
+    c.playing = [this] { return playback_ && playback_->playing(); };
     c.logOn = [this] { return logs_->loggingOn(); };
     c.rollLogSliceIfDue = [this] { logs_->rollLogSliceIfDue(); };
     c.logDriveFreeBytes = [this] { return logs_->logDriveFreeBytes(); };
@@ -307,8 +342,84 @@ void MainWindow::wireLogic() {
     };
     c.unitText = [this] { return graph_.UnitText; };
     c.sendModemInit = [this](const std::string& s) { port_->sendModemInit(s); };
+    wirePlayback();
     receiveClock_ = std::make_unique<ReceiveClock>(*com_, clock_, settings_, params_, current_, link_, panels_,
                                                    [this](const std::string& m) { handler_->handleMessage(m); }, c);
+}
+
+void MainWindow::wirePlayback() {
+    PlaybackHooks p;
+    p.chooseFiles = [this](const std::string& preset) -> std::optional<std::string> {
+        const QStringList files = QFileDialog::getOpenFileNames(
+            this, "Open Off-line File", QString::fromLocal8Bit(preset.c_str()),
+            "Log files (*.DAT *.dat);;All files (*)");
+        if (files.isEmpty()) return std::nullopt;
+        if (files.size() == 1) return files[0].toLocal8Bit().toStdString();
+        // Several files: the folder, then the names, separated by NUL, as the
+        // playback's selection splitter expects.
+        std::string out = QFileInfo(files[0]).absolutePath().toLocal8Bit().toStdString();
+        for (const QString& f : files) out += std::string(1, '\0') + QFileInfo(f).fileName().toLocal8Bit().toStdString();
+        return out;
+    };
+    p.portOpen = [this] { return port_ && port_->portMarkedOpen(); };
+    p.cloudHitChecked = [] { return false; };
+    p.setMenuEnabled = [this](PlaybackMenu m, bool enabled) {
+        switch (m) {
+            case PlaybackMenu::LogOn: mnuLogOn_->setEnabled(enabled); break;
+            case PlaybackMenu::LogOff: mnuLogOff_->setEnabled(enabled); break;
+            case PlaybackMenu::OpenPort: mnuOpenPort_->setEnabled(enabled); mnuClosePort_->setEnabled(enabled); break;
+            case PlaybackMenu::FileOpen: mnuFileOpen_->setEnabled(enabled); break;
+            default: break;
+        }
+    };
+    p.setMenuChecked = [this](PlaybackMenu m, bool checked) {
+        if (m == PlaybackMenu::FileOpen) mnuFileOpen_->setChecked(checked);
+    };
+    auto setButton = [this](PlaybackButton b, bool on) {
+        if (QAction* a = playbackButtons_[static_cast<size_t>(b)]) a->setEnabled(on);
+    };
+    p.setButtonEnabled = setButton;
+    p.setButtonVisible = setButton;
+    p.windowTitle = [this] { return windowTitle_; };
+    p.setCaption = [this](const std::string& c) { setWindowTitle(latin1(c)); };
+    p.setTimeLabel = [this](const std::string& text, int16_t colour) {
+        dateTimeCaption_ = text;
+        dateTimeColour_ = colour;
+        refreshLabels();
+    };
+    p.updateInstantValues = [this](const std::string& m) { instant_->updateInstantValues(m); };
+    p.clearInstantValues = [this] { instant_->clearInstantValues(); };
+    p.plotGraphColumn = [this](const ProfileRecord& r) {
+        graphPlot_->plotGraphColumn(std::span<const int32_t>(r.Profile.data(), r.Profile.size()), r.Valid);
+        graphWidget_->update();
+        xLabelsWidget_->update();
+    };
+    p.plotGraphColumnBackward = [this](const ProfileRecord& r) {
+        graphPlot_->plotGraphColumnBackward(std::span<const int32_t>(r.Profile.data(), r.Profile.size()));
+        graphWidget_->update();
+        xLabelsWidget_->update();
+    };
+    p.clearCloudGraph = [this] { graphPlot_->clearCloudGraph(); };
+    p.resetPrevMessageTime = [this] { graph_.PrevMessageTime = OleDate{}; };
+    p.emptyHistory = [this] { history_.clear(); };
+    p.redrawAxisLabels = [this](bool x, bool y) {
+        if (x) graph_.RedrawXLabels = -1;
+        if (y) graph_.RedrawYLabels = -1;
+        axes_->redrawAxisLabels();
+    };
+    p.refreshGraphPicture = [this] { graphWidget_->update(); };
+    p.stopClock = [this] { tmrClock_.stop(); };
+    p.startClock = [this] { tmrClock_.start(1000); };
+    p.logOff = [this] {
+        logs_->mnuLogOffClick();
+        mnuLogOn_->setChecked(logs_->loggingOn());
+        mnuLogOff_->setChecked(!logs_->loggingOn());
+    };
+    p.showError = [this](const RuntimeError& e) { showErrorBox(e); };
+    p.showMessage = [this](const std::string& t) { showMessage(t); };
+    p.requestClose = [this] { close(); };
+    playback_ = std::make_unique<Playback>(settings_, params_, current_, link_, ring_, panels_, messageWindow_, clock_,
+                                           waiter_, p);
 }
 
 // Form_Load, in its order. A setting that cannot be taken is reported and
@@ -485,12 +596,21 @@ void MainWindow::setPortMarks(const PortMarks& m) {
 }
 
 void MainWindow::showErrorBox(const RuntimeError& e) {
-    QApplication::beep();
     const bool open = com_ && com_->portOpen();
-    QMessageBox::warning(this, "NUBIRON", latin1(composeErrorMessage(e.number, e.what(), open)));
+    const std::string text = composeErrorMessage(e.number, e.what(), open);
+    if (messageBoxHook) {
+        messageBoxHook(text);
+        return;
+    }
+    QApplication::beep();
+    QMessageBox::warning(this, "NUBIRON", latin1(text));
 }
 
 void MainWindow::showMessage(const std::string& text) {
+    if (messageBoxHook) {
+        messageBoxHook(text);
+        return;
+    }
     QMessageBox::information(this, "NUBIRON", latin1(text));
 }
 
@@ -527,7 +647,7 @@ void MainWindow::saveSettingsNow() {
 }
 
 void MainWindow::restoreSettings() {
-    if (auto refusal = restoreRefusal(com_->portOpen(), false)) {
+    if (auto refusal = restoreRefusal(com_->portOpen(), playback_ && playback_->offlineFileOpen())) {
         showMessage(*refusal);
         return;
     }

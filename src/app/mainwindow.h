@@ -20,6 +20,7 @@
 #include "display/instantvalues.h"
 #include "display/timeheightgraph.h"
 #include "files/logfile.h"
+#include "files/playback.h"
 #include "link/comkrline.h"
 #include "link/instrument.h"
 #include "link/messagehandler.h"
@@ -66,7 +67,13 @@ public:
     const History& history() const { return history_; }
     const ProfileRing& profileRing() const { return ring_; }
     Canvas& graphCanvas() { return picCombination_; }
+    Playback& playback() { return *playback_; }
+    const CurrentMessage& currentMessage() const { return current_; }
+    const InstrumentParams& instrumentParams() const { return params_; }
     void tickNow() { tmrClockTimer(); }
+    // When set, the texts of the error and message boxes go here instead of a
+    // modal box (tests run without an operator to close one).
+    std::function<void(const std::string& text)> messageBoxHook;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +87,7 @@ private:
     void buildWidgets();
     void buildMenus();
     void wireLogic();
+    void wirePlayback();
     void tmrClockTimer();
     void layoutGraphs();
     void refreshLabels();
@@ -134,6 +142,7 @@ private:
     std::unique_ptr<TimeHeightGraph> graphPlot_;
     std::unique_ptr<InstantValues> instant_;
     std::unique_ptr<LogFiles> logs_;
+    std::unique_ptr<Playback> playback_;
 
     // Widgets
     QTimer tmrClock_;
@@ -154,6 +163,8 @@ private:
     QAction* mnuLogOn_ = nullptr;
     QAction* mnuLogOff_ = nullptr;
     QAction* mnuSaveSettings_ = nullptr;
+    QAction* mnuFileOpen_ = nullptr;
+    std::array<QAction*, 8> playbackButtons_{};  // by PlaybackButton
     QSocketNotifier* signalNotifier_ = nullptr;
     QSize laidOutGraph_;
 };

@@ -6,7 +6,9 @@
 namespace nb {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// A function, not a global: dates built during static initialisation elsewhere
+// must not see an epoch that is not constructed yet.
+QDate epoch() { return QDate(1899, 12, 30); }
 }
 
 OleDate OleDate::fromDateTime(const QDateTime& local) {
@@ -17,7 +19,7 @@ OleDate OleDate::fromDateTime(const QDateTime& local) {
 
 OleDate OleDate::fromParts(int year, int month, int day, int hour, int minute, int second) {
     const QDate d(year, month, day);
-    const double days = static_cast<double>(kEpoch.daysTo(d));
+    const double days = static_cast<double>(epoch().daysTo(d));
     return OleDate{days + (hour * 3600 + minute * 60 + second) / kSecondsPerDay};
 }
 
@@ -30,7 +32,7 @@ QDate OleDate::date() const {
     const long long secs = std::llround(value * kSecondsPerDay);
     long long days = secs / 86400;
     if (secs % 86400 < 0) --days;
-    return kEpoch.addDays(days);
+    return epoch().addDays(days);
 }
 
 QTime OleDate::time() const {

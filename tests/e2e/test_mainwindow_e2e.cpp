@@ -7,13 +7,19 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <csignal>
 
 #include "app/mainwindow.h"
+#include "files/logfile.h"
+#include "link/decode.h"
+#include "link/identify.h"
 #include "platform/pty.h"
 #include "sim/generator.h"
 
@@ -97,6 +103,7 @@ TEST_P(HourOfMessages, EveryAcceptedMessageIsDecodedPlottedAndLogged) {
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
     MainWindow w("", &clock);
     ASSERT_TRUE(w.startedOk());
+    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
     w.resize(1000, 640);
     w.show();
     QCoreApplication::processEvents();
@@ -140,6 +147,98 @@ TEST_P(HourOfMessages, EveryAcceptedMessageIsDecodedPlottedAndLogged) {
     w.shutdownAndQuit();
     // The log file ends with its trailer after the orderly shutdown.
     EXPECT_NE(readFile(files[0]).find("-File Closed: "), std::string::npos);
+}
+
+// The simulator program on its own pseudo-terminal, read by the real serial
+// control, clock and handler: every message it sends lands decoded in the
+// profile ring and the column history, merged and split chunks included.
+TEST_F(MainWindowE2E, SimulatorMessagesLandInRingAndHistory) {
+    const std::string root = dir.path().toStdString();
+    const QString tty = dir.path() + "/ttySIM";
+    QProcess sim;
+    sim.start(NUBIRON_SIMULATOR, {"--pty-link", tty, "--model", "29", "--kinds", "26", "--interval", "1", "--count",
+                                  "5", "--fast", "--split", "--merge", "--wait-signal"});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    for (int i = 0; i < 100 && !QFileInfo::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string ini = "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" + tty.toStdString() + "\r\n";
+    std::ofstream(root + "/config/nubiron/NUBIRON1.INI", std::ios::binary) << ini;
+
+    FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
+    MainWindow w("", &clock);
+    ASSERT_TRUE(w.startedOk());
+    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
+    ::kill(static_cast<pid_t>(sim.processId()), SIGUSR1);
+    for (int i = 0; i < 400 && w.history().HistoryIndex < 5; ++i) {
+        QCoreApplication::processEvents();
+        clock.advanceSeconds(1);
+        w.tickNow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    sim.terminate();
+    sim.waitForFinished(5000);
+
+    ASSERT_EQ(w.history().HistoryIndex, 5);
+    // Every history record holds a decoded profile and the message's values;
+    // the newest ring slot matches the newest record.
+    for (int i = 1; i <= 5; ++i) {
+        const HistoryRecord& r = w.history().records[static_cast<size_t>(i)];
+        EXPECT_EQ(r.Valid, -1);
+        EXPECT_EQ(r.MsgType, 1726);
+        EXPECT_DOUBLE_EQ(r.SamplesPerRow, 3.0);  // 10 m resolution: 30 m rows
+        long nonZero = 0;
+        for (int32_t v : r.Profile) nonZero += v != 0;
+        EXPECT_GT(nonZero, 1000);
+    }
+    const ProfileRecord& newest = w.profileRing().newest();
+    const HistoryRecord& last = w.history().records[5];
+    EXPECT_EQ(newest.Valid, -1);
+    for (size_t k = 0; k < last.Profile.size(); ++k) ASSERT_EQ(newest.Profile[k], last.Profile[k]) << k;
+    EXPECT_EQ(w.panels().errorsPanelText(), "Msg26, No Errors");
+}
+
+// A log file replayed through the playback commands of the real window: the
+// messages reach the graph and the instant values, the clock stands still.
+TEST_F(MainWindowE2E, LoggedFilePlaysBackThroughTheWindow) {
+    const std::string root = dir.path().toStdString();
+    std::ofstream(root + "/config/nubiron/NUBIRON1.INI", std::ios::binary) << "[NUBIRON]\r\nCEILOMETER=29\r\n";
+    const std::string log = root + "/logs/A6121409.DAT";
+    {
+        OleDate t = OleDate::fromParts(2026, 12, 14, 9, 0, 0);
+        std::string bytes = headerLines(t);
+        for (int i = 0; i < 40; ++i) {
+            t = addSeconds(t, 15);
+            sim::MessageOptions o;
+            o.seed = static_cast<uint32_t>(i + 1);
+            bytes += logRecord(t, sim::buildMessage(29, 1726, o));
+        }
+        bytes += trailerLine(t);
+        std::ofstream(log, std::ios::binary) << bytes;
+    }
+    FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
+    MainWindow w("", &clock);
+    ASSERT_TRUE(w.startedOk());
+    std::vector<std::string> boxes;
+    w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
+    w.resize(900, 600);
+    w.show();
+    QCoreApplication::processEvents();
+    w.playback().openSelection(log);  // opening plays the file to its end
+    ASSERT_TRUE(w.playback().offlineFileOpen());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "End of file");
+    shoot(w, "playback");
+    EXPECT_EQ(w.playback().state().OfflineMsgNumber, 40);
+    EXPECT_EQ(w.currentMessage().MsgType, 1726);
+    EXPECT_EQ(w.history().HistoryIndex, 0) << "playback does not fill the column history";
+    const QImage& img = w.graphCanvas().image();
+    int painted = 0;
+    for (int x = 0; x < img.width(); x += 2)
+        for (int y = 0; y < img.height(); y += 2)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) ++painted;
+    EXPECT_GT(painted, 100);
+    w.playback().closeOfflineFile();
+    EXPECT_FALSE(w.playback().offlineFileOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, HourOfMessages,
