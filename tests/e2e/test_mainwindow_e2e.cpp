@@ -22,37 +22,26 @@
 #include "link/identify.h"
 #include "platform/pty.h"
 #include "sim/generator.h"
+#include "test_util.h"
 
 using namespace nb;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 class MainWindowE2E : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         const std::string root = dir.path().toStdString();
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
-        QDir().mkpath(dir.path() + "/config/nubiron");
-        QDir().mkpath(dir.path() + "/run");
-        QDir().mkpath(dir.path() + "/logs");
-        logDir = root + "/logs";
+        folders = std::make_unique<testutil::ProgramFolders>(root);
+        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
+        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
+        logDir = folders->logs;
         pty = std::make_unique<Pty>(root + "/ttyTEST");
     }
 
-    void writeSettings(int16_t type, bool metres, const std::string& extra = {}) {
-        std::string ini = "[NUBIRON]\r\nPort_open=1\r\nLog_on=1\r\nCEILOMETER=" + std::to_string(type) +
-                          "\r\nLog_File_Path=" + logDir + "\r\nUnits=" + (metres ? "1" : "0") + "\r\n" + extra +
-                          "[Ports]\r\nCOM1=" + pty->devicePath() + "\r\n";
-        std::ofstream(dir.path().toStdString() + "/config/nubiron/NUBIRON1.INI", std::ios::binary) << ini;
+    void writeSettings(int16_t type, bool metres) {
+        folders->writeLoggingSettings(type, pty->devicePath(), std::string("Units=") + (metres ? "1" : "0") + "\r\n");
     }
 
     // Writes one chunk to the line and ticks the clock until the window has
@@ -83,6 +72,8 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<testutil::ProgramFolders> folders;
+    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
     std::string logDir;
     std::unique_ptr<Pty> pty;
 };
@@ -133,7 +124,7 @@ TEST_P(HourOfMessages, EveryAcceptedMessageIsDecodedPlottedAndLogged) {
     EXPECT_EQ(w.profileRing().newest().Valid, -1);
     const auto files = logFiles();
     ASSERT_EQ(files.size(), 1u);
-    const std::string log = readFile(files[0]);
+    const std::string log = testutil::readFile(files[0]);
     size_t records = 0;
     for (size_t p = log.find("\r\n-2026-"); p != std::string::npos; p = log.find("\r\n-2026-", p + 1)) ++records;
     EXPECT_EQ(records, static_cast<size_t>(accepted));
@@ -146,7 +137,7 @@ TEST_P(HourOfMessages, EveryAcceptedMessageIsDecodedPlottedAndLogged) {
     EXPECT_GT(painted, 100);
     w.shutdownAndQuit();
     // The log file ends with its trailer after the orderly shutdown.
-    EXPECT_NE(readFile(files[0]).find("-File Closed: "), std::string::npos);
+    EXPECT_NE(testutil::readFile(files[0]).find("-File Closed: "), std::string::npos);
 }
 
 // The simulator program on its own pseudo-terminal, read by the real serial
@@ -161,7 +152,7 @@ TEST_F(MainWindowE2E, SimulatorMessagesLandInRingAndHistory) {
     ASSERT_TRUE(sim.waitForStarted(5000));
     for (int i = 0; i < 100 && !QFileInfo::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string ini = "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" + tty.toStdString() + "\r\n";
-    std::ofstream(root + "/config/nubiron/NUBIRON1.INI", std::ios::binary) << ini;
+    testutil::writeFile(folders->settingsFile(), ini);
 
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
     MainWindow w("", &clock);
@@ -200,7 +191,7 @@ TEST_F(MainWindowE2E, SimulatorMessagesLandInRingAndHistory) {
 // messages reach the graph and the instant values, the clock stands still.
 TEST_F(MainWindowE2E, LoggedFilePlaysBackThroughTheWindow) {
     const std::string root = dir.path().toStdString();
-    std::ofstream(root + "/config/nubiron/NUBIRON1.INI", std::ios::binary) << "[NUBIRON]\r\nCEILOMETER=29\r\n";
+    testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nCEILOMETER=29\r\n");
     const std::string log = root + "/logs/A6121409.DAT";
     {
         OleDate t = OleDate::fromParts(2026, 12, 14, 9, 0, 0);
@@ -212,7 +203,7 @@ TEST_F(MainWindowE2E, LoggedFilePlaysBackThroughTheWindow) {
             bytes += logRecord(t, sim::buildMessage(29, 1726, o));
         }
         bytes += trailerLine(t);
-        std::ofstream(log, std::ios::binary) << bytes;
+        testutil::writeFile(log, bytes);
     }
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
     MainWindow w("", &clock);
