@@ -28,6 +28,15 @@ using namespace nb;
 
 namespace {
 
+// Pixels that are not white, sampled every `step` pixels each way.
+int paintedPixels(const QImage& img, int step) {
+    int painted = 0;
+    for (int x = 0; x < img.width(); x += step)
+        for (int y = 0; y < img.height(); y += step)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) ++painted;
+    return painted;
+}
+
 class MainWindowE2E : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -129,12 +138,7 @@ TEST_P(HourOfMessages, EveryAcceptedMessageIsDecodedPlottedAndLogged) {
     for (size_t p = log.find("\r\n-2026-"); p != std::string::npos; p = log.find("\r\n-2026-", p + 1)) ++records;
     EXPECT_EQ(records, static_cast<size_t>(accepted));
     // Graph columns were painted: something other than white is on it.
-    const QImage& img = w.graphCanvas().image();
-    int painted = 0;
-    for (int x = 0; x < img.width(); x += 3)
-        for (int y = 0; y < img.height(); y += 3)
-            if (img.pixel(x, y) != qRgb(255, 255, 255)) ++painted;
-    EXPECT_GT(painted, 100);
+    EXPECT_GT(paintedPixels(w.graphCanvas().image(), 3), 100);
     w.shutdownAndQuit();
     // The log file ends with its trailer after the orderly shutdown.
     EXPECT_NE(testutil::readFile(files[0]).find("-File Closed: "), std::string::npos);
@@ -222,12 +226,7 @@ TEST_F(MainWindowE2E, LoggedFilePlaysBackThroughTheWindow) {
     EXPECT_EQ(w.playback().state().OfflineMsgNumber, 40);
     EXPECT_EQ(w.currentMessage().MsgType, 1726);
     EXPECT_EQ(w.history().HistoryIndex, 0) << "playback does not fill the column history";
-    const QImage& img = w.graphCanvas().image();
-    int painted = 0;
-    for (int x = 0; x < img.width(); x += 2)
-        for (int y = 0; y < img.height(); y += 2)
-            if (img.pixel(x, y) != qRgb(255, 255, 255)) ++painted;
-    EXPECT_GT(painted, 100);
+    EXPECT_GT(paintedPixels(w.graphCanvas().image(), 2), 100);
     w.playback().closeOfflineFile();
     EXPECT_FALSE(w.playback().offlineFileOpen());
 }
