@@ -245,14 +245,31 @@ void Canvas::whiteness(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width()), y1 = std::min(y + h, height());
-    if (x0 >= x1) return;
-    // The logical span may wrap around the stored origin: fill in two parts.
+    if (x0 >= x1 || y0 >= y1) return;
+    constexpr QRgb kWhite = 0xFFFFFFFFu;
+    // The logical span may wrap around the stored origin: two stored spans.
     const int p0 = physX(x0), len = x1 - x0;
     const int firstLen = std::min(len, width() - p0);
+    const int secondLen = len - firstLen;
+    // One detach for the whole strip, not one per row.
+    QRgb* const bits = reinterpret_cast<QRgb*>(image_.bits());
+    const qsizetype stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    if (len <= kNarrowStrip) {
+        // The strip scrolled free after each message is a column or two:
+        // walk each stored column straight down. A row-wise fill would make
+        // a library call per row for a handful of pixels.
+        auto whitenColumn = [&](int px) {
+            QRgb* p = bits + y0 * stride + px;
+            for (int yy = y0; yy < y1; ++yy, p += stride) *p = kWhite;
+        };
+        for (int i = 0; i < firstLen; ++i) whitenColumn(p0 + i);
+        for (int i = 0; i < secondLen; ++i) whitenColumn(i);
+        return;
+    }
     for (int yy = y0; yy < y1; ++yy) {
-        QRgb* row = reinterpret_cast<QRgb*>(image_.scanLine(yy));
-        std::fill(row + p0, row + p0 + firstLen, 0xFFFFFFFFu);
-        std::fill(row, row + (len - firstLen), 0xFFFFFFFFu);
+        QRgb* row = bits + yy * stride;
+        std::fill(row + p0, row + p0 + firstLen, kWhite);
+        std::fill(row, row + secondLen, kWhite);
     }
 }
 

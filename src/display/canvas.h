@@ -136,6 +136,9 @@ private:
     }
     void normalize() const;
 
+    // Strips up to this many columns wide are whitened column by column.
+    static constexpr int kNarrowStrip = 8;
+
     mutable QImage image_;
     mutable int origin_ = 0;
     double left_ = 0, top_ = 0, sw_ = 1, sh_ = 1;

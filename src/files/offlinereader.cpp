@@ -120,19 +120,25 @@ void OfflineReader::openPlaybackFile(const std::string& path) {
 void OfflineReader::close() {
     if (file_.is_open()) file_.close();
     file_.clear();
+    offset_ = 0;
 }
 
-int64_t OfflineReader::position() {
+int64_t OfflineReader::position() const {
     if (!file_.is_open()) return 0;
-    const auto off = file_.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
-    if (off == std::streampos(-1)) return 0;
-    return static_cast<int64_t>(off) + 1;
+    return offset_ + 1;
 }
 
 bool OfflineReader::seek(int64_t pos) {
     if (!file_.is_open() || pos < 1) return false;
     const auto r = file_.rdbuf()->pubseekpos(static_cast<std::streamoff>(pos - 1), std::ios::in);
-    return r != std::streampos(-1);
+    if (r != std::streampos(-1)) {
+        offset_ = pos - 1;
+        return true;
+    }
+    // A refused move may still have left the stream elsewhere; take its word.
+    const auto here = file_.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
+    offset_ = here == std::streampos(-1) ? 0 : static_cast<int64_t>(here);
+    return false;
 }
 
 bool OfflineReader::readFileLine(std::string& line) {
@@ -142,11 +148,17 @@ bool OfflineReader::readFileLine(std::string& line) {
     using Traits = std::char_traits<char>;
     int c = sb->sbumpc();
     if (c == Traits::eof()) return false;
+    int64_t taken = 1;
     while (c != Traits::eof() && c != '\r') {
         if (line.size() < kLineKeep) line.push_back(static_cast<char>(c));
         c = sb->sbumpc();
+        if (c != Traits::eof()) ++taken;
     }
-    if (c == '\r' && sb->sgetc() == '\n') sb->sbumpc();
+    if (c == '\r' && sb->sgetc() == '\n') {
+        sb->sbumpc();
+        ++taken;
+    }
+    offset_ += taken;
     line += "\r\n";
     return true;
 }

@@ -92,8 +92,9 @@ public:
     // code: a caller that must tell them apart asks positions.at(n) first.
     int16_t readMessageByIndex(const MessagePositions& positions, int n, std::string& message, OleDate& stamp);
 
-    // Current 1-based byte position (where the next read starts).
-    int64_t position();
+    // Current 1-based byte position (where the next read starts); 0 when no
+    // file is open.
+    int64_t position() const;
     // Moves to a 1-based byte position. False when the file is not open.
     bool seek(int64_t position);
 
@@ -109,6 +110,10 @@ private:
     static void reframeQuorvel(std::string& body, bool kr15);
 
     std::ifstream file_;
+    // Bytes taken from the file before the next read (0-based offset). Kept
+    // by hand because asking the stream costs a system call, and the
+    // position is wanted before every line of a body.
+    int64_t offset_ = 0;
     int16_t type_;
     std::vector<std::string> reports_;
 };

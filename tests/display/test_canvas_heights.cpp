@@ -118,6 +118,44 @@ INSTANTIATE_TEST_SUITE_P(
                       std::make_pair(10, std::vector<int>(10, -1)), std::make_pair(25, std::vector<int>(10, -1)),
                       std::make_pair(-10, std::vector<int>(10, -1)), std::make_pair(-400, std::vector<int>(10, -1))));
 
+// Whitening a strip of a surface whose columns are stored rotated (after a
+// scroll): exactly the clipped rectangle turns white, strips of a column or
+// two and wide ones alike, also where the strip wraps around the stored
+// origin.
+TEST(Canvas, WhitenessTouchesOnlyItsRectangleWhateverTheRotation) {
+    struct Case {
+        int scroll;  // applied first, to rotate the stored columns
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 6},     {0, 19, 0, 1, 6},   {0, 5, 2, 2, 3},    {0, 3, 0, 12, 6},
+        {7, 12, 0, 1, 6},    {7, 13, 0, 1, 6},   {7, 12, 1, 2, 4},   {7, 10, 0, 6, 6},
+        {7, 2, 0, 14, 6},    {7, -3, -2, 30, 20}, {-5, 4, 0, 1, 6},  {-5, 3, 3, 3, 9},
+        {13, 6, 0, 8, 6},    {13, 6, 0, 9, 6},   {13, 18, -1, 5, 3}, {3, 4, 0, 0, 6},
+        {3, 4, 2, 3, 0},     {3, -4, 0, 4, 6},   {3, 20, 0, 2, 6},   {3, 4, 6, 2, 2},
+    };
+    for (const Case& c : cases) {
+        Canvas pic(20, 6);
+        pic.scrollHorizontal(c.scroll);
+        auto colour = [](int x, int y) { return opaque(qRgb(x * 10, y * 40, 7)); };
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 20; ++x) pic.setPixelRaw(x, y, colour(x, y));
+        pic.whiteness(c.x, c.y, c.w, c.h);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                const QRgb want = inside ? kWhitePx : colour(x, y);
+                ASSERT_EQ(pic.pixel(x, y), want) << "scroll " << c.scroll << " strip " << c.x << "," << c.y << " "
+                                                 << c.w << "x" << c.h << " pixel " << x << "," << y;
+            }
+        }
+        // The whole image, put back in place, agrees.
+        const QImage img = pic.image();
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 20; ++x) EXPECT_EQ(img.pixel(x, y) | 0xFF000000u, pic.pixel(x, y));
+    }
+}
+
 TEST(StepLinear, MapsHeightsAsTheScaleIsDefined) {
     struct Case {
         double h;
