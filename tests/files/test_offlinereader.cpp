@@ -286,8 +286,8 @@ std::string preparedForPlayback(int16_t type, std::string text) {
     return fromEnd(3) == '\x03' ? text : "<rejected>";
 }
 
-// A line of at most one character before a message's last line ends the
-// record early when it is read back; playback then rejects the cut text.
+// A line of at most one character before a message's last line would end
+// the record early when it is read back.
 bool hasShortInnerLine(const std::string& message) {
     const std::string& text = message;
     std::vector<std::size_t> lengths;
@@ -329,11 +329,9 @@ TEST_F(OfflineReaderTest, EveryGeneratedMessageComesBackAsReceived) {
             OleDate stamp{};
             int64_t pos = 0;
             ASSERT_EQ(r.readNextMessage(text, stamp, pos), kOfflineOwnFormat) << type << " #" << i;
-            if (hasShortInnerLine(sent[i])) {
-                EXPECT_EQ(preparedForPlayback(type, text), "<rejected>") << type << " #" << i;
-            } else {
-                EXPECT_EQ(preparedForPlayback(type, text), sent[i]) << type << " #" << i;
-            }
+            // No simulated instrument may send what its own log cannot give back.
+            EXPECT_FALSE(hasShortInnerLine(sent[i])) << type << " #" << i;
+            EXPECT_EQ(preparedForPlayback(type, text), sent[i]) << type << " #" << i;
             EXPECT_EQ(stamp, addSeconds(t, 15 * static_cast<long long>(i + 1)));
         }
         std::string text;
@@ -341,6 +339,148 @@ TEST_F(OfflineReaderTest, EveryGeneratedMessageComesBackAsReceived) {
         int64_t pos = 0;
         EXPECT_EQ(r.readNextMessage(text, stamp, pos), kOfflineNone) << type;
     }
+}
+
+// The visibility model's messages in every shape the simulator sends them
+// (kinds 66, 38 and 39, feet and metres, cloud bases or vertical visibility):
+// each record ends at the line holding only EOT and comes back byte for byte,
+// also when read again from its stored position.
+TEST_F(OfflineReaderTest, VisibilityModelMessagesComeBackByteForByte) {
+    struct Case {
+        int kind;
+        bool metres;
+        bool visibility;
+        uint32_t seed;
+    } cases[] = {
+        {66, false, false, 1}, {66, true, false, 2}, {66, false, true, 3}, {38, false, false, 4},
+        {38, true, true, 5},   {39, false, false, 6}, {39, true, true, 7}, {39, false, true, 8},
+    };
+    const OleDate t = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
+    std::string file = headerLines(t);
+    std::vector<std::string> sent;
+    for (const auto& c : cases) {
+        sim::MessageOptions o;
+        o.metres = c.metres;
+        o.seed = c.seed;
+        if (c.visibility) o.verticalVisibility = 300 + 10 * c.seed;
+        sent.push_back(sim::buildMessage(kMV66, c.kind, o));
+        ASSERT_FALSE(sent.back().empty()) << c.kind;
+        file += logRecord(addSeconds(t, 15 * static_cast<long long>(sent.size())), sent.back());
+    }
+    file += trailerLine(t);
+    OfflineReader r(kMV66);
+    r.openPlaybackFile(write(file, "V66.DAT"));
+    MessagePositions positions;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const Read got = next(r);
+        ASSERT_EQ(got.result, kOfflineOwnFormat) << i;
+        // The body ends with the EOT line and its CR LF; playback takes the
+        // CR LF off again.
+        EXPECT_EQ(got.message, sent[i] + CRLF) << i;
+        EXPECT_EQ(got.stamp, addSeconds(t, 15 * static_cast<long long>(i + 1))) << i;
+        positions.set(static_cast<int>(i + 1), got.position);
+    }
+    EXPECT_EQ(next(r).result, kOfflineNone);
+    for (int n : {5, 1, 8}) {
+        std::string again;
+        OleDate stamp{};
+        EXPECT_EQ(r.readMessageByIndex(positions, n, again, stamp), kOfflineOwnFormat) << n;
+        EXPECT_EQ(again, sent[static_cast<std::size_t>(n - 1)] + CRLF) << n;
+    }
+}
+
+// The record rule itself: a line of at most one character ends the body even
+// when the message goes on, and the rest is skipped up to the next stamp.
+TEST_F(OfflineReaderTest, ShortLineInsideAMessageEndsItsRecord) {
+    const std::string cut = STX + "X1TA01" + CRLF + "0 00100 01000 /////" + CRLF;
+    const std::string path = write(header() + record("-2026-12-14 12:00:15", cut + CRLF + EOT) +
+                                   record("-2026-12-14 12:00:30", cut + "X" + CRLF + "tail" + CRLF + EOT));
+    OfflineReader r(kMV66);
+    r.openPlaybackFile(path);
+    const Read first = next(r);
+    ASSERT_EQ(first.result, kOfflineOwnFormat);
+    EXPECT_EQ(first.message, cut + CRLF);
+    const Read second = next(r);
+    ASSERT_EQ(second.result, kOfflineOwnFormat);
+    EXPECT_EQ(second.message, cut + "X" + CRLF);
+    EXPECT_EQ(second.stamp, OleDate::fromParts(2026, 12, 14, 12, 0, 30));
+    EXPECT_EQ(next(r).result, kOfflineNone);
+}
+
+// Positions are 1-based byte offsets of where the next read starts, whatever
+// ends the lines; a stored position reads the same message again.
+TEST_F(OfflineReaderTest, PositionsAreOneBasedByteOffsets) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"CR LF", "ab\r\ncde\r\n\r\nf\r\n"},
+        {"CR only", "ab\rcde\r\rf\r"},
+        {"lone LF inside", "a\nb\r\n\n\r\nxyz"},
+        {"CR before end of file", "abc\r"},
+        {"no terminator", "abc"},
+        {"empty file", ""},
+        {"latin-1 and NUL", std::string("\xe9\0\xff\r\n\x04\r\n", 8)},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write(c.bytes, "P.DAT");
+        OfflineReader r;
+        EXPECT_EQ(r.position(), 0) << c.name;
+        r.openPlaybackFile(path);
+        EXPECT_EQ(r.position(), 1) << c.name;
+        // Where each line ends, found independently of the reader.
+        std::size_t at = 0;
+        std::string line;
+        while (at < c.bytes.size()) {
+            std::size_t end = c.bytes.find('\r', at);
+            end = end == std::string::npos ? c.bytes.size() : end + 1;
+            if (end < c.bytes.size() && c.bytes[end - 1] == '\r' && c.bytes[end] == '\n') ++end;
+            ASSERT_TRUE(r.readFileLine(line)) << c.name << " at " << at;
+            EXPECT_EQ(r.position(), static_cast<int64_t>(end) + 1) << c.name << " at " << at;
+            at = end;
+        }
+        EXPECT_FALSE(r.readFileLine(line)) << c.name;
+        EXPECT_EQ(r.position(), static_cast<int64_t>(c.bytes.size()) + 1) << c.name;
+        // Moving back and reading again gives the same line and position.
+        if (!c.bytes.empty()) {
+            ASSERT_TRUE(r.seek(2)) << c.name;
+            EXPECT_EQ(r.position(), 2) << c.name;
+            std::string again;
+            ASSERT_TRUE(r.readFileLine(again)) << c.name;
+            const std::size_t cr = c.bytes.find('\r', 1);
+            std::size_t end = cr == std::string::npos ? c.bytes.size() : cr + 1;
+            if (end < c.bytes.size() && c.bytes[end - 1] == '\r' && c.bytes[end] == '\n') ++end;
+            EXPECT_EQ(r.position(), static_cast<int64_t>(end) + 1) << c.name;
+        }
+        r.close();
+        EXPECT_EQ(r.position(), 0) << c.name;
+    }
+
+    // Message positions: where the search for each began, just behind the
+    // previous body, counted in bytes of the file.
+    const std::string head = header();
+    const std::string a = record("-2026-12-14 12:00:15", nxMessage("A"));
+    const std::string junk = "noise\r\n";
+    const std::string b = record("-2026-12-14 12:00:30", nxMessage("B"));
+    OfflineReader r(kNX17);
+    r.openPlaybackFile(write(head + a + junk + b + trailer(), "P2.DAT"));
+    const Read first = next(r);
+    const Read second = next(r);
+    const Read third = next(r);
+    EXPECT_EQ(first.position, 1);
+    EXPECT_EQ(second.position, static_cast<int64_t>(head.size() + a.size()) + 1);
+    EXPECT_EQ(third.result, kOfflineNone);
+    EXPECT_EQ(third.position, static_cast<int64_t>(head.size() + a.size() + junk.size() + b.size()) + 1);
+    MessagePositions pos;
+    pos.set(1, second.position);
+    pos.set(2, first.position);
+    std::string again;
+    OleDate stamp{};
+    EXPECT_EQ(r.readMessageByIndex(pos, 1, again, stamp), kOfflineOwnFormat);
+    EXPECT_EQ(again, nxMessage("B") + CRLF);
+    EXPECT_EQ(r.readMessageByIndex(pos, 2, again, stamp), kOfflineOwnFormat);
+    EXPECT_EQ(again, nxMessage("A") + CRLF);
+    EXPECT_EQ(r.position(), static_cast<int64_t>(head.size() + a.size()) + 1);
 }
 
 TEST_F(OfflineReaderTest, LinesEndAtCrOrCrLfAndKeepALoneLf) {

@@ -12,6 +12,7 @@
 #include "app/statusbar.h"
 #include "files/logfile.h"
 #include "files/playback.h"
+#include "link/decode.h"
 #include "link/instrument.h"
 #include "platform/palette.h"
 #include "sim/generator.h"
@@ -27,8 +28,8 @@ const std::string EOT(1, '\x04');
 // own that a global initialiser could run before.
 OleDate start() { return OleDate::fromParts(2026, 12, 14, 12, 0, 0); }
 
-// A line of at most one character before a message's last line ends its
-// record early when read back; playback then rejects the cut text.
+// A line of at most one character before a message's last line would end
+// its record early when read back, and playback would reject the cut text.
 bool hasShortInnerLine(const std::string& text) {
     std::vector<std::size_t> lengths;
     std::size_t i = 0;
@@ -95,12 +96,14 @@ protected:
     std::map<PlaybackButton, bool> buttonEnabled, buttonVisible;
     bool portOpen = false;
     bool excel = false;
+    bool showMessages = false;
 
     void SetUp() override {
         useType(kNX29);
         PlaybackHooks h;
         h.portOpen = [this] { return portOpen; };
         h.excelChecked = [this] { return excel; };
+        h.showMessageChecked = [this] { return showMessages; };
         h.setMenuEnabled = [this](PlaybackMenu m, bool on) { menuEnabled[m] = on; };
         h.setMenuChecked = [this](PlaybackMenu m, bool on) { menuChecked[m] = on; };
         h.setButtonEnabled = [this](PlaybackButton b, bool on) { buttonEnabled[b] = on; };
@@ -212,9 +215,7 @@ TEST(PlaybackAcceptance, PreparationPerModel) {
 // Every message a model sends comes back from its log file as the text the
 // live handler received and is identified as the same kind.
 TEST_F(PlaybackTest, EveryModelsMessagesPlayAsTheirOwnKinds) {
-    // (The visibility model's messages carry an empty line before their EOT
-    // line, which ends the record when read back: none of them replays.)
-    for (int16_t type : {kKR90, kKR30, kKR15, kNX17, kNX29}) {
+    for (int16_t type : {kKR90, kKR30, kKR15, kNX17, kNX29, kMV66}) {
         useType(type);
         std::string file = headerLines(start());
         std::vector<int16_t> kinds;
@@ -222,7 +223,8 @@ TEST_F(PlaybackTest, EveryModelsMessagesPlayAsTheirOwnKinds) {
             sim::MessageOptions o;
             o.variant = entry.variant;
             const std::string msg = sim::buildMessage(type, entry.kind, o);
-            if (msg.empty() || hasShortInnerLine(msg)) continue;
+            if (msg.empty()) continue;
+            EXPECT_FALSE(hasShortInnerLine(msg)) << type << " " << entry.name;
             kinds.push_back(entry.kind);
             file += logRecord(addSeconds(start(), 15LL * static_cast<long long>(kinds.size())), msg);
         }
@@ -235,6 +237,52 @@ TEST_F(PlaybackTest, EveryModelsMessagesPlayAsTheirOwnKinds) {
         EXPECT_EQ(played, kinds) << type;
         EXPECT_EQ(count(kEndOfFileText), 1) << type;
     }
+}
+
+// The visibility model's messages logged and played: the received-message
+// window shows each exactly as it was sent, and each column holds the profile
+// the live handler decodes from the same message.
+TEST_F(PlaybackTest, VisibilityModelMessagesReplayByteForByte) {
+    useType(kMV66);
+    struct Case {
+        int kind;
+        bool metres;
+        bool visibility;
+        uint32_t seed;
+    } cases[] = {
+        {66, false, false, 1}, {39, false, false, 2}, {38, true, false, 3},
+        {66, true, true, 4},   {39, true, true, 5},   {38, false, true, 6},
+    };
+    std::string file = headerLines(start());
+    std::vector<std::string> sent;
+    std::vector<OleDate> stamps;
+    for (const auto& c : cases) {
+        sim::MessageOptions o;
+        o.metres = c.metres;
+        o.seed = c.seed;
+        if (c.visibility) o.verticalVisibility = 250 * c.seed;
+        sent.push_back(sim::buildMessage(kMV66, c.kind, o));
+        stamps.push_back(addSeconds(start(), 15LL * static_cast<long long>(sent.size())));
+        file += logRecord(stamps.back(), sent.back());
+    }
+    showMessages = true;
+    pb.openSelection(write("V66.DAT", file + trailerLine(start())));
+
+    ASSERT_EQ(forward.size(), sent.size());
+    std::string shown;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        shown = offlineMessageWindowText(stamps[i], sent[i]) + shown;
+        EXPECT_EQ(forward[i].kind, cases[i].kind) << i;
+        // The live handler's text: a blank and the message from its "X" on.
+        const Identification live = identifyMessage(" " + sent[i].substr(1), kMV66, 87, 1.0);
+        ASSERT_EQ(live.kind, cases[i].kind) << i;
+        std::array<int32_t, kProfileEntries> profile{};
+        decodeProfile(live.dataPart, profile, live.kind, kMV66, params.ProfileSamples);
+        EXPECT_EQ(forward[i].profile, profile) << i;
+        EXPECT_EQ(forward[i].valid, -1) << i;
+    }
+    EXPECT_EQ(window.text(), shown);
+    EXPECT_EQ(count(kEndOfFileText), 1);
 }
 
 // --- files and selections --------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "link/identify.h"
 #include "platform/text.h"
@@ -103,6 +104,42 @@ TEST(SimMessages, ListedLengthsAreExact) {
         const std::string text = messageText(buildMessage(c.type, c.kind, o), c.type);
         const std::size_t length = c.type == 15 ? text.size() : c.type == 66 ? text.size() - 5 : text.size() - 86;
         EXPECT_EQ(length, c.length) << c.type << "/" << c.kind;
+    }
+}
+
+// The visibility model's messages end with CR LF and a line holding only
+// EOT and carry no line of one character or less before it: the off-line
+// reader ends a record at such a line, so a message holding one could not be
+// played back from its log file.
+TEST(SimMessages, VisibilityModelHasNoShortLineBeforeItsEot) {
+    for (const auto& e : messageCatalogue(66)) {
+        for (int shape = 0; shape < 4; ++shape) {
+            MessageOptions o;
+            o.variant = e.variant;
+            o.metres = shape % 2 == 1;
+            if (shape >= 2) o.verticalVisibility = 450;
+            o.seed = static_cast<uint32_t>(20 + shape);
+            const std::string m = buildMessage(66, e.kind, o);
+            const std::string what = options_label(66, e) + " shape " + std::to_string(shape);
+            ASSERT_GE(m.size(), 3u) << what;
+            EXPECT_EQ(m.substr(m.size() - 3), "\r\n\x04") << what;
+            std::vector<std::string> lines;
+            std::size_t at = 0;
+            for (std::size_t cr; (cr = m.find('\r', at)) != std::string::npos; at = cr + 2) {
+                lines.push_back(m.substr(at, cr - at));
+                EXPECT_EQ(m.substr(cr, 2), "\r\n") << what;
+            }
+            lines.push_back(m.substr(at));
+            EXPECT_EQ(lines.back(), "\x04") << what;
+            for (std::size_t k = 0; k + 1 < lines.size(); ++k) EXPECT_GT(lines[k].size(), 1u) << what << " line " << k;
+            // Profile characters are printable; only the frame holds control
+            // characters (STX first, then CR LF EOT at the end).
+            for (std::size_t k = 1; k + 3 < m.size(); ++k) {
+                if (m[k] != '\r' && m[k] != '\n') {
+                    EXPECT_GE(static_cast<unsigned char>(m[k]), 32u) << what << " at " << k;
+                }
+            }
+        }
     }
 }
 

@@ -365,9 +365,21 @@ std::string mv66Profile(const MessageOptions& o) {
     return out;
 }
 
+// The visibility model ends every message with CR LF and a line holding only
+// EOT, and has no empty line anywhere: a line of one character or less would
+// end the message early when a log file is read back.
 std::string mv66Message(int kind, const MessageOptions& o) {
-    const std::string end = CRLF + CRLF + std::string{EOT};
-    if (kind == 66) return std::string{STX} + "X1RD" + mv66Profile(o) + end;
+    const std::string end = CRLF + std::string{EOT};
+    if (kind == 66) {
+        // The profile line closes with two characters of its own (a sum of
+        // the profile characters, which the program does not check), so the
+        // data part from the first profile character through the EOT is the
+        // 2,053 characters that tell an RD message.
+        const std::string profile = mv66Profile(o);
+        unsigned sum = 0;
+        for (char c : profile) sum += static_cast<unsigned char>(c);
+        return std::string{STX} + "X1RD" + profile + format("%02lX", static_cast<long>(sum % 256)) + end;
+    }
     if (kind != 38 && kind != 39) return {};
     const std::string status = statusField(66, o);
     const auto sky = skyOf(o);
@@ -401,8 +413,8 @@ std::string mv66Message(int kind, const MessageOptions& o) {
     f.put(84, status);
     f.put(91, alarmCharOf(66, status, o));
     f.put(92, format("%03ld", signalSum(o) % 1000));
-    std::string msg = f.text + CRLF;
-    if (kind == 39) msg += "2048" + CRLF + mv66Profile(o);
+    std::string msg = f.text;
+    if (kind == 39) msg += CRLF + "2048" + CRLF + mv66Profile(o);
     return msg + end;
 }
 
