@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QVBoxLayout>
@@ -56,6 +57,41 @@ ScreenInfo screenInfo() {
         info.heightTwips = g.height() * info.twipsPerPixelY;
     }
     return info;
+}
+
+// The vertical caption beside the height axis: black capitals running from
+// bottom to top ("ALTITUDE [ft]" and its three siblings).
+class VerticalCaption : public QWidget {
+public:
+    explicit VerticalCaption(QWidget* parent) : QWidget(parent) { setFixedWidth(16); }
+    void setText(const QString& text) {
+        if (text == text_) return;
+        text_ = text;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(Qt::black);
+        p.translate(width() - 3, height() / 2);
+        p.rotate(-90);
+        const int w = p.fontMetrics().horizontalAdvance(text_);
+        p.drawText(-w / 2, 0, text_);
+    }
+
+private:
+    QString text_;
+};
+
+const char* captionImageText(YAxisImage image) {
+    switch (image) {
+        case YAxisImage::AltitudeM: return "ALTITUDE [m]";
+        case YAxisImage::DistanceFt: return "DISTANCE [ft]";
+        case YAxisImage::DistanceM: return "DISTANCE [m]";
+        case YAxisImage::AltitudeFt: break;
+    }
+    return "ALTITUDE [ft]";
 }
 
 // Width of the height-label strip and height of the time-label strip.
@@ -111,9 +147,17 @@ void MainWindow::buildWidgets() {
     // A click on the time axis restarts the interval measurement.
     xLabelsWidget_->setToolTip("TIME (h)");
     xLabelsWidget_->installEventFilter(this);
-    grid->addWidget(yLabelsWidget_, 0, 0);
-    grid->addWidget(graphWidget_, 0, 1);
-    grid->addWidget(xLabelsWidget_, 1, 1);
+    imgYaxis_ = new VerticalCaption(graphArea_);
+    imgYaxis_->setObjectName("imgYaxis");
+    lblXaxis_ = new QLabel("TIME (h)", graphArea_);
+    lblXaxis_->setObjectName("lblXaxis");
+    lblXaxis_->setAlignment(Qt::AlignHCenter);
+    lblXaxis_->installEventFilter(this);
+    grid->addWidget(imgYaxis_, 0, 0);
+    grid->addWidget(yLabelsWidget_, 0, 1);
+    grid->addWidget(graphWidget_, 0, 2);
+    grid->addWidget(xLabelsWidget_, 1, 2);
+    grid->addWidget(lblXaxis_, 2, 2);
     outer->addWidget(graphArea_, 1);
 
     fraValues_ = new QGroupBox(central);
@@ -544,6 +588,10 @@ void MainWindow::refreshLabels() {
         cloudValue_[i]->setText(latin1(instant_->captions.CloudValue[static_cast<size_t>(i)]));
         lblCloudtext_[i]->setText(latin1(instant_->captions.lblCloudtext[static_cast<size_t>(i)]));
     }
+    if (axes_) {
+        lblXaxis_->setText(latin1(axes_->captions.lblXaxis));
+        static_cast<VerticalCaption*>(imgYaxis_)->setText(captionImageText(axes_->captions.image));
+    }
     graphWidget_->update();
     xLabelsWidget_->update();
     yLabelsWidget_->update();
@@ -586,7 +634,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == xLabelsWidget_ && event->type() == QEvent::MouseButtonPress && port_) port_->lblXaxisClick();
+    if ((watched == xLabelsWidget_ || watched == lblXaxis_) && event->type() == QEvent::MouseButtonPress && port_)
+        port_->lblXaxisClick();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -152,6 +152,8 @@ private:
     GraphWidget* yLabelsWidget_ = nullptr;
     QWidget* graphArea_ = nullptr;
     QGroupBox* fraValues_ = nullptr;
+    QLabel* lblXaxis_ = nullptr;
+    QWidget* imgYaxis_ = nullptr;  // the vertical caption of the height axis
     QLabel* lblKR_ = nullptr;
     QLabel* lblDateTime_ = nullptr;
     std::array<QLabel*, 3> cloudValue_{};
