@@ -1,5 +1,7 @@
 #include "link/receiveclock.h"
 
+#include <algorithm>
+
 #include "link/messagehandler.h"
 #include "platform/text.h"
 
@@ -29,12 +31,25 @@ void MessageCutter::append(const std::string& chunk) {
 }
 
 std::optional<MessageCutter::Cut> MessageCutter::next(std::string_view startMarker, std::string_view endMarker) {
+    // The 1-based position of the last start marker that begins before
+    // 1-based position `limit` (0: anywhere), or `first` when there is none
+    // later. A start marker behind another one, with no end marker between
+    // them, means the earlier message broke off: the frame is the later one.
+    auto lastStart = [&](long first, long limit) -> long {
+        if (startMarker.empty() || limit == 1) return first;
+        const size_t from = limit > 1 ? static_cast<size_t>(limit - 2) : std::string::npos;
+        const size_t s = buffer_.rfind(startMarker, from);
+        return s == std::string::npos ? first : std::max(first, static_cast<long>(s) + 1);
+    };
     for (;;) {
-        const long a = inStr(buffer_, startMarker);
+        long a = inStr(buffer_, startMarker);
         const long b = inStr(buffer_, endMarker);
         if (a > 0 && b == 0) {
-            // A message has begun but not ended: keep it from its start.
-            buffer_ = mid(buffer_, a);
+            // A message has begun but not ended: keep it from its start. Of
+            // several starts only the last can still become a whole message,
+            // and keeping the broken ones before it could push the buffer
+            // over its limit and cost the good one.
+            buffer_ = mid(buffer_, lastStart(a, 0));
             return std::nullopt;
         }
         if (a > 0 && b < a) {
@@ -45,6 +60,11 @@ std::optional<MessageCutter::Cut> MessageCutter::next(std::string_view startMark
             continue;
         }
         if (a > 0) {
+            // The head of a message that broke off may stand between this
+            // start and the end marker; cutting from the first start would
+            // splice it onto the next message, which a model without a
+            // checksum would accept, log and plot.
+            a = lastStart(a, b);
             const long endLen = static_cast<long>(endMarker.size());
             const long last = b + endLen - 1;  // 1-based position of the last character of the frame
             Cut cut;

@@ -87,10 +87,20 @@ TEST_F(ReceiveClockTest, CuttingTable) {
         {"noise before the start marker is dropped", {"garbage" + m1}, {{m1}}, ""},
         {"end of a broken message before a complete one", {"ken" + ETX_CRLF + m2}, {{m2}}, ""},
         {"broken end then a complete message survives a quiet tick", {"ken" + ETX_CRLF + m2, ""}, {{m2}, {}}, ""},
-        {"unterminated start then a complete message: one message",
-         {SOH + "KRbroken" + m2},
-         {{SOH + "KRbroken" + m2}},
+        // A message that broke off is not spliced onto the next one: the
+        // splice would fail the checksum of the newer family and lose the
+        // good message, or be logged and plotted as one by the older.
+        {"unterminated start then a complete message: the complete one alone", {SOH + "KRbroken" + m2}, {{m2}}, ""},
+        {"two broken starts then a complete message", {SOH + "KRa" + SOH + "KRb" + m2}, {{m2}}, ""},
+        {"broken start, then a message split over two ticks",
+         {SOH + "KRbroken" + SOH + "KR2 se", std::string("cond") + ETX_CRLF},
+         {{}, {m2}},
          ""},
+        {"of two unended starts only the last is kept", {SOH + "KRa", SOH + "KRb"}, {{}, {}}, SOH + "KRb"},
+        {"a long broken message kept whole would push the next one over the limit",
+         {SOH + std::string(9000, 'x') + SOH + "KR2 se", std::string("cond") + ETX_CRLF + std::string(8000, 'z')},
+         {{}, {m2}},
+         std::string(10, 'z')},
         {"tail kept for the next chunk", {m1 + "\r\n"}, {{m1}}, "\r\n"},
         {"NO CARR then IER", {"xxxxxxxxxxxxNO CARR", "IER"}, {{}, {"NO CARRIER"}}, "xxxNO CARRIER"},
         {"CONNECT handed over on every tick with input", {"CONNECT 9600\r\n", "x"}, {{"CONNECT 9600\r\n"}, {"CONNECT 9600\r\nx"}}, "CONNECT 9600\r\nx"},
