@@ -207,6 +207,16 @@ void PortController::waitForQuietLine() {
 }
 
 void PortController::sendModemInit(const std::string& s) {
+    // The dialogue waits with the event loop running; a redial or a
+    // "NO CARRIER" handled meanwhile asks for the dialogue that is already
+    // under way. A second one inside it would send the string again into the
+    // modem's answer and hand the line back to receive events too early.
+    if (modemDialogueBusy_) return;
+    modemDialogueBusy_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{modemDialogueBusy_};
     std::optional<RuntimeError> failure;
     runKeepingFirstFailure(failure, [&] {
         if (line_.cdHolding()) return;

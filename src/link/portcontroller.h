@@ -94,6 +94,7 @@ private:
     PortHooks hooks_;
     PortMarks marks_;
     bool eventBusy_ = false;
+    bool modemDialogueBusy_ = false;
 };
 
 }  // namespace nb

@@ -186,17 +186,25 @@ void ReceiveClock::redial() {
     guarded([&] { carrier = line_.cdHolding(); });
     if (carrier || settings_.Modem_used != 1) return;
     if (secondsSinceMessage() <= 2LL * settings_.Message_Interval) return;
+    // The modem dialogue waits with the event loop running, so this clock
+    // ticks inside it. Such a tick must not dial again: each would nest one
+    // dialogue deeper every second for as long as the line stays down,
+    // until the stack runs out.
+    if (redialing_) return;
     if (link_.RedialTicks <= kRedialTicks) {
         ++link_.RedialTicks;
         return;
     }
     link_.IntervalState = 0;
+    // Counted from zero already while the dialogue runs, for the same reason.
+    link_.RedialTicks = 0;
+    redialing_ = true;
     guarded([&] {
         if (!settings_.Modem_Initialization_String.empty() && hooks_.sendModemInit)
             hooks_.sendModemInit(settings_.Modem_Initialization_String);
     });
+    redialing_ = false;
     guarded([&] { panels_.setErrorsPanel("ReDial", kColourBlack); });
-    link_.RedialTicks = 0;
 }
 
 std::string ReceiveClock::diskFreeText(long long freeBytes) {

@@ -96,6 +96,7 @@ private:
     MessageSink handleMessage_;
     Hooks hooks_;
     MessageCutter cutter_;
+    bool redialing_ = false;  // a redial's modem dialogue is running
 };
 
 }  // namespace nb

@@ -184,6 +184,33 @@ TEST_F(PortControllerTest, ModemThatNeverStopsTalkingIsCutAfterThirtySteps) {
     expectAgreement();
 }
 
+// A redial or a "NO CARRIER" handled while the opening's dialogue waits asks
+// for the dialogue already under way: the string goes out once and receive
+// events stay off until the running dialogue ends.
+TEST_F(PortControllerTest, ModemDialogueAskedForInsideItselfRunsOnce) {
+    useModem("ATZ");
+    bool eventsOffDuringDialogue = true;
+    waiter.onStep = [this, &eventsOffDuringDialogue](int step) {
+        if (step <= 3) {
+            ctl.sendModemInit("ATZ");
+            line.feed("OK\r\n");
+        }
+        eventsOffDuringDialogue = eventsOffDuringDialogue && line.rThreshold() == 0;
+    };
+    ctl.mnuOpenPortClick();
+    EXPECT_EQ(line.sent, "ATZ\r");
+    EXPECT_EQ(waiter.steps(), 4);
+    EXPECT_TRUE(eventsOffDuringDialogue);
+    EXPECT_EQ(line.rThreshold(), 1);
+    EXPECT_TRUE(line.dtrEnable());
+    EXPECT_TRUE(errorsShown.empty());
+    expectAgreement();
+    // Once it is over, the next request runs a dialogue of its own.
+    waiter.onStep = nullptr;
+    ctl.sendModemInit("ATZ");
+    EXPECT_EQ(line.sent, "ATZ\rATZ\r");
+}
+
 TEST_F(PortControllerTest, ClosePortDuringTheDialogueWins) {
     useModem();
     waiter.onStep = [this](int step) {

@@ -2,6 +2,7 @@
 // arrival supervision, modem redial and the log panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -274,6 +275,35 @@ TEST_F(ReceiveClockTest, RedialOnEvery32ndTickWithTheLineLost) {
     EXPECT_EQ(panels.text("Errors"), "ReDial");
     EXPECT_EQ(link.RedialTicks, 0);
     EXPECT_EQ(link.IntervalState, 0);
+    for (int i = 0; i < 32; ++i) rc.tick();
+    EXPECT_EQ(modemInits.size(), 2u);
+}
+
+// The modem dialogue of a redial waits with the event loop running, so the
+// clock ticks inside it; those ticks must not start dialogues of their own.
+TEST_F(ReceiveClockTest, TicksInsideTheRedialDialogueDoNotDialAgain) {
+    settings.Modem_used = 1;
+    settings.Modem_Initialization_String = "ATZ";
+    settings.Message_Interval = 15;
+    line.cd = false;
+    clock.set(addSeconds(current.MessageTime, 31));
+    int depth = 0, deepest = 0;
+    ReceiveClock::Hooks hooks;
+    hooks.sendModemInit = [&](const std::string& s) {
+        modemInits.push_back(s);
+        deepest = std::max(deepest, ++depth);
+        // Thirty one-second steps of the dialogue, each with a tick in it;
+        // the depth bound only keeps a failing run from exhausting the stack.
+        for (int i = 0; i < 30 && depth < 4; ++i) rc.tick();
+        --depth;
+    };
+    rc.setHooks(hooks);
+    for (int i = 0; i < 32; ++i) rc.tick();
+    EXPECT_EQ(modemInits, std::vector<std::string>{"ATZ"});
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(panels.text("Errors"), "ReDial");
+    // The ticks inside the dialogue did not count towards the next redial.
+    EXPECT_EQ(link.RedialTicks, 0);
     for (int i = 0; i < 32; ++i) rc.tick();
     EXPECT_EQ(modemInits.size(), 2u);
 }
