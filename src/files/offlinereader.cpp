@@ -143,6 +143,7 @@ bool OfflineReader::seek(int64_t pos) {
 
 bool OfflineReader::readFileLine(std::string& line) {
     line.clear();
+    lastLineTerminated_ = false;
     if (!file_.is_open()) return false;
     auto* sb = file_.rdbuf();
     using Traits = std::char_traits<char>;
@@ -154,6 +155,7 @@ bool OfflineReader::readFileLine(std::string& line) {
         c = sb->sbumpc();
         if (c != Traits::eof()) ++taken;
     }
+    lastLineTerminated_ = c == '\r';
     if (c == '\r' && sb->sgetc() == '\n') {
         sb->sbumpc();
         ++taken;
@@ -184,7 +186,12 @@ OfflineReader::BodyEnd OfflineReader::readMessageBody(std::string& message, int1
             return BodyEnd::TooLong;
         }
         message += line;
-        if (line.size() <= 3) break;
+        if (line.size() <= 3) {
+            // A file cut just after the first character of a line would
+            // otherwise end the body there and hand on half a message.
+            if (!lastLineTerminated_) return BodyEnd::EndOfFile;
+            break;
+        }
     }
     if (format == kOfflineQuorvel) reframeQuorvel(message, type_ == kKR15);
     return BodyEnd::Complete;
@@ -204,7 +211,7 @@ OfflineReader::BodyEnd OfflineReader::readMessageBodyKR15(std::string& message, 
             return BodyEnd::TooLong;
         }
         message += line;
-        if (line[0] == kETX) return BodyEnd::Complete;
+        if (line[0] == kETX) return lastLineTerminated_ ? BodyEnd::Complete : BodyEnd::EndOfFile;
     }
 }
 

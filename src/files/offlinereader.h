@@ -79,9 +79,14 @@ public:
     // kept, a lone LF kept) with CR LF appended. False with an empty line at
     // the end of the file or on a read failure.
     bool readFileLine(std::string& line);
+    // Whether the line last read ended with its CR in the file; false for a
+    // last line that the end of the file cut off.
+    bool lastLineTerminated() const { return lastLineTerminated_; }
 
     // ReadNextMessage: 1 (own format), -1 (Quorvel) or 0 (no message: end of
-    // file, or end of file inside a body). An over-long record is reported
+    // file, or end of file inside a body). A body whose closing line has no
+    // CR in the file counts as ended by the end of the file: the file was cut
+    // inside that line, so the text is not the message that was written. An over-long record is reported
     // (see takeReports) and skipped; the search then goes on from the line
     // that did not fit, and `position` is where that resumed search began.
     int16_t readNextMessage(std::string& message, OleDate& stamp, int64_t& position);
@@ -114,6 +119,7 @@ private:
     // by hand because asking the stream costs a system call, and the
     // position is wanted before every line of a body.
     int64_t offset_ = 0;
+    bool lastLineTerminated_ = false;
     int16_t type_;
     std::vector<std::string> reports_;
 };
