@@ -103,7 +103,15 @@ std::optional<int16_t> defaultMessageInterval(int16_t ceilometer) {
 }
 
 bool fileCharForbidden(const std::string& fileChar) {
-    return fileChar.find_first_of(".\\/:*?<>|\"") != std::string::npos;
+    if (fileChar.find_first_of(".\\/:*?<>|\"") != std::string::npos) return true;
+    // Control characters: a NUL would end the file name early (the log and
+    // its status file would then share one name), the others make names
+    // nobody can type.
+    for (const char c : fileChar) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return true;
+    }
+    return false;
 }
 
 // --- reading -----------------------------------------------------------------

@@ -51,7 +51,8 @@ int16_t splitRatioForFile(double ratio);
 // Built-in interval of a type code; nullopt for a code that is none of the six.
 std::optional<int16_t> defaultMessageInterval(int16_t ceilometer);
 // A File_Char the log settings dialog would refuse (it would let a log file
-// name leave the log folder): . \ / : * ? < > | and the double quote.
+// name leave the log folder): . \ / : * ? < > | and the double quote, and
+// control characters (NUL would cut the name short).
 bool fileCharForbidden(const std::string& fileChar);
 
 // --- reading at start-up ---------------------------------------------------

@@ -39,6 +39,22 @@ RuntimeError errnoError(int err, const std::string& path) {
 
 std::string dateTimeText(OleDate t) { return formatShortDate(t) + " " + formatTime(t); }
 
+// The system calls end a path at its first NUL byte, so a path holding one
+// (from a hand-edited settings file) would name another file: records would
+// go where nobody looks for them, or into the status file.
+void refuseNulInPath(const std::string& path) {
+    if (path.find('\0') != std::string::npos)
+        throw RuntimeError(kErrPathNotFound, "Path not found (the name holds a NUL character): " +
+                                                 path.substr(0, path.find('\0')));
+}
+
+// A relative path that begins with "-" would be taken for an option by the
+// zip program; "./" in front names the same file.
+std::string notAnOption(const std::string& path) {
+    if (!path.empty() && path.front() == '-') return "./" + path;
+    return path;
+}
+
 }  // namespace
 
 // --- pure pieces -------------------------------------------------------------
@@ -122,7 +138,8 @@ std::string zipArchivePath(const std::string& zipFilePath, const std::string& lo
 }
 
 std::vector<std::string> zipArguments(const Settings& s, const std::string& logFileName) {
-    return {s.Del_After_Zip != 0 ? "-m" : "-a", zipArchivePath(s.Zip_File_Path, logFileName), logFileName};
+    return {s.Del_After_Zip != 0 ? "-m" : "-a", notAnOption(zipArchivePath(s.Zip_File_Path, logFileName)),
+            notAnOption(logFileName)};
 }
 
 std::string loggingTitle(const std::string& windowTitle, const std::string& logFileName) {
@@ -136,6 +153,7 @@ std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, co
 // --- file access -------------------------------------------------------------
 
 void PosixFileWriter::append(const std::string& path, const std::string& bytes) {
+    refuseNulInPath(path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) throw errnoError(errno, path);
     struct stat st {};
@@ -157,6 +175,7 @@ void PosixFileWriter::append(const std::string& path, const std::string& bytes) 
 }
 
 void testPathWritableOrThrow(const std::string& folder) {
+    refuseNulInPath(folder);
     std::string path = joinPath(folder, "TEST.TMP");
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) {

@@ -53,7 +53,7 @@ std::string statusFileName(const std::string& logFileName);
 // the first eight of the last twelve characters of the log file's name.
 std::string zipArchivePath(const std::string& zipFilePath, const std::string& logFileName);
 // The zip program's arguments: "-m" (Del_After_Zip) or "-a", the archive, the
-// log file.
+// log file; a relative path beginning with "-" gets "./" in front.
 std::vector<std::string> zipArguments(const Settings& s, const std::string& logFileName);
 // The main window's caption while logging: WindowTitle, two blanks, "[<log file>]".
 std::string loggingTitle(const std::string& windowTitle, const std::string& logFileName);
@@ -63,7 +63,8 @@ std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, co
 // --- file access -------------------------------------------------------------
 // Appends bytes to a file by name (open, write, close). A failed write takes
 // back what it wrote, so a record is in the file whole or not at all. Throws
-// RuntimeError: kErrDiskFull for a full disk or quota, kErrPathNotFound,
+// RuntimeError: kErrDiskFull for a full disk or quota, kErrPathNotFound (also
+// for a path holding a NUL byte),
 // kErrPermissionDenied, kErrDeviceIo otherwise.
 class FileWriter {
 public:
