@@ -152,8 +152,13 @@ void Canvas::rasterLine(int x0, int y0, int x1, int y1, QRgb colour) {
             plot(x, y, colour, dotOn, dotCount);
         } else {
             const int off = (w - 1) / 2;
-            for (int j = 0; j < w; ++j)
-                for (int i = 0; i < w; ++i) wide.insert({x - off + i, y - off + j});
+            // Pixels off the surface are never painted, so they are not kept.
+            const long long x0 = std::max<long long>(0, static_cast<long long>(x) - off);
+            const long long y0 = std::max<long long>(0, static_cast<long long>(y) - off);
+            const long long xe = std::min<long long>(width(), static_cast<long long>(x) - off + w);
+            const long long ye = std::min<long long>(height(), static_cast<long long>(y) - off + w);
+            for (long long j = y0; j < ye; ++j)
+                for (long long i = x0; i < xe; ++i) wide.insert({static_cast<int>(i), static_cast<int>(j)});
         }
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -180,8 +185,15 @@ void Canvas::pset(double x, double y, QRgb colour) {
     const int px = toPixelX(x), py = toPixelY(y);
     const int w = std::max(1, drawWidth);
     const int off = (w - 1) / 2;
-    for (int j = 0; j < w; ++j)
-        for (int i = 0; i < w; ++i) applyPixel(px - off + i, py - off + j, colour);
+    // Only the part of the dot on the surface is walked: a hand-edited point
+    // size of thousands would otherwise cost millions of steps per dot. The
+    // sums run in 64 bits because the pixel position may lie far off.
+    const long long x0 = std::max<long long>(0, static_cast<long long>(px) - off);
+    const long long y0 = std::max<long long>(0, static_cast<long long>(py) - off);
+    const long long x1 = std::min<long long>(width(), static_cast<long long>(px) - off + w);
+    const long long y1 = std::min<long long>(height(), static_cast<long long>(py) - off + w);
+    for (long long yy = y0; yy < y1; ++yy)
+        for (long long xx = x0; xx < x1; ++xx) applyPixel(static_cast<int>(xx), static_cast<int>(yy), colour);
     lastX_ = currentX = x;
     lastY_ = currentY = y;
 }
