@@ -279,7 +279,7 @@ void MainWindow::wireLogic() {
     com_->onLineLost = [this](const std::string& reason) {
         messageWindow_.add("Receiving Error, got the following message\r\n" + reason);
         panels_.setErrorsPanel("Port lost", kColourRed);
-        if (port_) setPortMarks(PortMarks{});
+        if (port_) port_->portLost();
     };
 
     PortHooks portHooks;

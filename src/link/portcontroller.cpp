@@ -190,6 +190,18 @@ void PortController::recoverFromCommError() {
 
 void PortController::lblXaxisClick() { link_.IntervalState = 0; }
 
+void PortController::portLost() {
+    // Everything that asks whether the port is open goes by these marks (the
+    // off-line file refuses to open while they say so); left at "open" they
+    // would keep saying it about a port that no longer exists.
+    const bool open = line_.portOpen();
+    marks_.openPortChecked = open;
+    marks_.closePortChecked = !open;
+    marks_.openPortPressed = open;
+    marks_.closePortPressed = !open;
+    publish();
+}
+
 void PortController::waitOneSecond() {
     // The waiter runs the event loop for the step; a timer, unlike a reading
     // of the wall clock, needs no care at midnight.

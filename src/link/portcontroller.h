@@ -62,6 +62,9 @@ public:
     void comKRLineOnComm();
     // lblXaxis_Click: the interval measurement starts again.
     void lblXaxisClick();
+    // The line went away under an open port (device removed, line hung up)
+    // and the control has closed it: the marks follow the port to closed.
+    void portLost();
 
     void recoverFromCommError();
     // The modem dialogue. Throws RuntimeError when a step fails; the closing

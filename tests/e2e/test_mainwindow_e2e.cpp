@@ -4,6 +4,7 @@
 // NUBIRON_SHOT_DIR set, the window and the graph are saved as PNG files.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -229,6 +230,47 @@ TEST_F(MainWindowE2E, LoggedFilePlaysBackThroughTheWindow) {
     EXPECT_GT(paintedPixels(w.graphCanvas().image(), 2), 100);
     w.playback().closeOfflineFile();
     EXPECT_FALSE(w.playback().offlineFileOpen());
+}
+
+// The serial adapter is pulled while the port is open: the window says so,
+// and the port counts as closed everywhere, so the operator can go on with an
+// off-line file without first reopening a port that is gone.
+TEST_F(MainWindowE2E, PulledAdapterLeavesThePortClosedForEveryPart) {
+    const std::string root = dir.path().toStdString();
+    testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" +
+                                                     pty->devicePath() + "\r\n");
+    const std::string log = root + "/logs/A6121409.DAT";
+    {
+        OleDate t = OleDate::fromParts(2026, 12, 14, 9, 0, 0);
+        sim::MessageOptions o;
+        testutil::writeFile(log, headerLines(t) + logRecord(addSeconds(t, 15), sim::buildMessage(29, 1726, o)) +
+                                     trailerLine(addSeconds(t, 15)));
+    }
+    FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
+    MainWindow w("", &clock);
+    ASSERT_TRUE(w.startedOk());
+    std::vector<std::string> boxes;
+    w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
+    auto* openPort = w.findChild<QAction*>("mnuOpenPort");
+    auto* closePort = w.findChild<QAction*>("mnuClosePort");
+    ASSERT_TRUE(openPort && closePort);
+    ASSERT_TRUE(openPort->isChecked());
+
+    pty.reset();
+    for (int i = 0; i < 400 && w.panels().errorsPanelText() != "Port lost"; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(w.panels().errorsPanelText(), "Port lost");
+    EXPECT_FALSE(openPort->isChecked());
+    closePort->trigger();
+    EXPECT_FALSE(openPort->isChecked());
+    EXPECT_TRUE(closePort->isChecked());
+
+    w.playback().openSelection(log);
+    EXPECT_TRUE(w.playback().offlineFileOpen());
+    for (const auto& b : boxes) EXPECT_NE(b, kPortOpenOfflineText);
+    w.playback().closeOfflineFile();
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, HourOfMessages,

@@ -211,6 +211,25 @@ TEST_F(PortControllerTest, ModemDialogueAskedForInsideItselfRunsOnce) {
     EXPECT_EQ(line.sent, "ATZ\rATZ\r");
 }
 
+// The device went away and the control closed the port by itself: every
+// part that goes by the marks must see a closed port, also after a Close Port
+// click, or the off-line file would refuse to open "while the port is open".
+TEST_F(PortControllerTest, LostLineLeavesTheMarksClosed) {
+    ctl.mnuOpenPortClick();
+    ASSERT_TRUE(ctl.portMarkedOpen());
+    line.FakeSerialLine::setPortOpen(false);  // closed by the control, not by a command
+    ctl.portLost();
+    EXPECT_FALSE(ctl.portMarkedOpen());
+    EXPECT_EQ(shown, kClosedMarks);
+    expectAgreement();
+    ctl.mnuClosePortClick();
+    EXPECT_FALSE(ctl.portMarkedOpen());
+    expectAgreement();
+    ctl.mnuOpenPortClick();
+    EXPECT_TRUE(ctl.portMarkedOpen());
+    expectAgreement();
+}
+
 TEST_F(PortControllerTest, ClosePortDuringTheDialogueWins) {
     useModem();
     waiter.onStep = [this](int step) {
