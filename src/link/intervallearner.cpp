@@ -35,7 +35,11 @@ bool IntervalLearner::collectAndCompare(OleDate t, bool showTexts, bool isLive) 
 
     const long long d1 = secondsBetween(link_.MsgTimes[0], link_.MsgTimes[1]);
     const long long d2 = secondsBetween(link_.MsgTimes[1], link_.MsgTimes[2]);
-    if (d1 != d2) {
+    // Messages cut from one chunk arrive in the same second (a burst after
+    // the clock stood still, or a log with repeated time stamps): gaps of no
+    // time say nothing about the interval, and adopting them would set it to
+    // zero, which leaves the graph without gaps and the time axis blank.
+    if (d1 != d2 || d1 <= 0) {
         link_.MsgTimes[0] = link_.MsgTimes[1];
         link_.MsgTimes[1] = link_.MsgTimes[2];
         link_.IntervalState = 2;
@@ -67,6 +71,12 @@ void IntervalLearner::live(OleDate t) {
 
     long long m = intervalSeconds();
     const long long g = secondsBetween(link_.MsgTimes[0], t);
+    if (g <= 0) {
+        // No time has passed since the reference (see collectAndCompare):
+        // it moves on, the candidate and its count stay as they are.
+        link_.MsgTimes[0] = t;
+        return;
+    }
     if (g != m) {
         if (g == link_.IntervalCandidate) {
             ++link_.IntervalState;

@@ -69,6 +69,41 @@ TEST_F(IntervalTest, KnownIntervalConfirmedWithoutRedraw) {
     EXPECT_EQ(link.MsgTimes[0], addSeconds(origin, 30));
 }
 
+// Several messages cut in one tick arrive in the same second; such gaps of
+// no time never become the interval, while learning and confirming still
+// work from the real gaps around them.
+TEST_F(IntervalTest, SameSecondArrivalsNeverBecomeTheInterval) {
+    struct Case {
+        const char* name;
+        bool known;  // 15 s learnt first (arrivals 0, 15, 30)
+        std::vector<long long> arrivals;
+        int16_t interval;
+        int16_t state;
+    } cases[] = {
+        {"burst of three while collecting", false, {100, 100, 100}, 15, 2},
+        {"burst of five while collecting", false, {100, 100, 100, 100, 100}, 15, 2},
+        {"burst, then a real interval is learnt", false, {100, 100, 100, 120, 140}, 20, 4},
+        {"burst of three with the interval known", true, {45, 45, 45}, 15, 4},
+        {"burst of four with the interval known", true, {45, 45, 45, 45, 60}, 15, 4},
+        {"bursts do not count towards a new interval", true, {50, 50, 50, 70, 70}, 15, 5},
+        {"a new interval is still adopted between bursts", true, {50, 70, 70, 70, 90, 110}, 20, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link = LinkState{};
+        settings.Message_Interval = 15;
+        if (c.known) learn15();
+        for (long long s : c.arrivals) arrive({s});
+        EXPECT_EQ(settings.Message_Interval, c.interval);
+        EXPECT_EQ(link.IntervalState, c.state);
+        // Playback learns from time stamps the same way.
+        link = LinkState{};
+        settings.Message_Interval = 15;
+        for (long long s : c.arrivals) arrive({s}, true);
+        EXPECT_GT(settings.Message_Interval, 0);
+    }
+}
+
 TEST_F(IntervalTest, UnequalGapsKeepComparing) {
     settings.Message_Interval = 15;
     arrive({0, 15, 31});
