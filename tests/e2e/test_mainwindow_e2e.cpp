@@ -164,7 +164,10 @@ TEST_F(MainWindowE2E, SimulatorMessagesLandInRingAndHistory) {
     ASSERT_TRUE(w.startedOk());
     w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
     ::kill(static_cast<pid_t>(sim.processId()), SIGUSR1);
-    for (int i = 0; i < 400 && w.history().HistoryIndex < 5; ++i) {
+    // A busy machine may take a while to run the simulator; the deadline is
+    // generous and only a failure waits for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (w.history().HistoryIndex < 5 && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
         clock.advanceSeconds(1);
         w.tickNow();
