@@ -106,12 +106,7 @@ void PortController::settleAfterOpenFailure(bool openedHere) {
         runIgnoringFailure([&] { line_.setDtrEnable(false); });
         runIgnoringFailure([&] { line_.setPortOpen(false); });
     }
-    const bool open = line_.portOpen();
-    marks_.openPortChecked = open;
-    marks_.closePortChecked = !open;
-    marks_.openPortPressed = open;
-    marks_.closePortPressed = !open;
-    publish();
+    marksFollowPort();
 }
 
 void PortController::mnuClosePortClick() {
@@ -194,6 +189,10 @@ void PortController::portLost() {
     // Everything that asks whether the port is open goes by these marks (the
     // off-line file refuses to open while they say so); left at "open" they
     // would keep saying it about a port that no longer exists.
+    marksFollowPort();
+}
+
+void PortController::marksFollowPort() {
     const bool open = line_.portOpen();
     marks_.openPortChecked = open;
     marks_.closePortChecked = !open;

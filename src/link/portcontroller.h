@@ -86,6 +86,8 @@ private:
     void publish();
     // After a failure while opening: the marks follow what the port really is.
     void settleAfterOpenFailure(bool openedHere);
+    // Menus and buttons say what the port really is.
+    void marksFollowPort();
 
     SerialLine& line_;
     Waiter& waiter_;
