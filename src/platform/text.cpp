@@ -101,7 +101,9 @@ int16_t clampInt16(long long value) {
 }
 
 std::string withLeadingBlank(long long value) {
-    return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value >= 0) text.insert(text.begin(), ' ');
+    return text;
 }
 
 int hexValue(char c) {

@@ -90,7 +90,9 @@ TEST(SettingsConversion, FileLengthReadsAsTimeOfDayAndWritesHourColonMinutes) {
     for (const auto& c : cases) {
         const auto got = convertTime(c.text);
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.text;
-        if (got) EXPECT_NEAR(*got, *c.want, 1e-9) << c.text;
+        if (got) {
+            EXPECT_NEAR(*got, *c.want, 1e-9) << c.text;
+        }
     }
     EXPECT_EQ(formatFileLength(0.25), "6:00");
     EXPECT_EQ(formatFileLength(86399 / 86400.0), "23:59");

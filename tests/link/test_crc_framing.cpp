@@ -57,7 +57,9 @@ TEST(Crc16, FrameCheckCoversHeaderThroughCharacterBeforeDigits) {
     std::string upper = data;
     const size_t digits = upper.size() - 7;
     for (size_t i = digits; i < digits + 4; ++i) upper[i] = static_cast<char>(std::toupper(upper[i]));
-    if (upper != data) EXPECT_FALSE(newerFamilyCrcOk(upper));
+    if (upper != data) {
+        EXPECT_FALSE(newerFamilyCrcOk(upper));
+    }
 }
 
 TEST(Crc16, UpperCaseDigitsFailEvenWhenTheValueIsRight) {
