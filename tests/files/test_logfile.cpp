@@ -62,7 +62,9 @@ TEST(LogSlices, NameStartAndLengthFollowFileLength) {
     for (const auto& c : cases) {
         const auto start = sliceStart(c.length, c.now);
         ASSERT_EQ(start.has_value(), c.start.has_value()) << c.length;
-        if (start) EXPECT_EQ(formatTime(*start), formatTime(*c.start)) << c.length;
+        if (start) {
+            EXPECT_EQ(formatTime(*start), formatTime(*c.start)) << c.length;
+        }
         EXPECT_EQ(sliceSeconds(c.length), c.seconds) << c.length;
     }
     EXPECT_EQ(logFileName("A", at(14, 20)), "A6121314.DAT");
