@@ -30,6 +30,26 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// A line of at most one character before a message's last line would end
+// its record early when the message is read back from a log file.
+inline bool hasShortInnerLine(const std::string& text) {
+    std::vector<std::size_t> lengths;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t j = text.find('\r', i);
+        if (j == std::string::npos) {
+            lengths.push_back(text.size() - i);
+            break;
+        }
+        lengths.push_back(j - i);
+        i = j + 1;
+        if (i < text.size() && text[i] == '\n') ++i;
+    }
+    for (std::size_t k = 0; k + 1 < lengths.size(); ++k)
+        if (lengths[k] <= 1) return true;
+    return false;
+}
+
 // Sets an environment variable for as long as it lives, then restores the
 // earlier value or absence, so one test's folders never leak into the next.
 class ScopedEnv {

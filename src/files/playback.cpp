@@ -549,14 +549,18 @@ void Playback::playOfflineFile() {
     }
 }
 
-void Playback::stepForwardOffline() {
+void Playback::runStoppedCommand(const std::function<void()>& command) {
+    // The step commands act on an open file that is not playing; a failure is
+    // reported and the file stays where it was.
     if (!open_ || state_.Playing != 0) return;
     try {
-        stepForwardOrThrow();
+        command();
     } catch (...) {
         report(std::current_exception());
     }
 }
+
+void Playback::stepForwardOffline() { runStoppedCommand([this] { stepForwardOrThrow(); }); }
 
 void Playback::stepForwardOrThrow() {
     Read m = readNext();
@@ -575,14 +579,7 @@ void Playback::stepForwardOrThrow() {
     window_.add(offlineMessageWindowText(m.stamp, m.message));
 }
 
-void Playback::stepBackOffline() {
-    if (!open_ || state_.Playing != 0) return;
-    try {
-        stepBackOrThrow();
-    } catch (...) {
-        report(std::current_exception());
-    }
-}
+void Playback::stepBackOffline() { runStoppedCommand([this] { stepBackOrThrow(); }); }
 
 void Playback::stepBackOrThrow() {
     if (state_.OfflineMsgNumber <= 1) {
@@ -628,14 +625,7 @@ void Playback::stepBackOrThrow() {
     buttonEnabled(PlaybackButton::Play, true);
 }
 
-void Playback::goToStartOfFile() {
-    if (!open_ || state_.Playing != 0) return;
-    try {
-        goToStartOrThrow();
-    } catch (...) {
-        report(std::current_exception());
-    }
-}
+void Playback::goToStartOfFile() { runStoppedCommand([this] { goToStartOrThrow(); }); }
 
 void Playback::goToStartOrThrow() {
     if (state_.OfflineFileCount > 1) {

@@ -182,6 +182,7 @@ private:
     bool takeForward(const std::string& message, OleDate stamp, int64_t position);
     Identification identifyAndApply(const std::string& message);
     void decodeInto(ProfileRecord& slot, const Identification& id);
+    void runStoppedCommand(const std::function<void()>& command);
     void stepForwardOrThrow();
     void stepBackOrThrow();
     void goToStartOrThrow();

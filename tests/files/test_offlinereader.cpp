@@ -1,6 +1,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "test_util.h"
 #include <string>
 #include <vector>
 
@@ -286,27 +288,6 @@ std::string preparedForPlayback(int16_t type, std::string text) {
     return fromEnd(3) == '\x03' ? text : "<rejected>";
 }
 
-// A line of at most one character before a message's last line would end
-// the record early when it is read back.
-bool hasShortInnerLine(const std::string& message) {
-    const std::string& text = message;
-    std::vector<std::size_t> lengths;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t j = text.find('\r', i);
-        if (j == std::string::npos) {
-            lengths.push_back(text.size() - i);
-            break;
-        }
-        lengths.push_back(j - i);
-        i = j + 1;
-        if (i < text.size() && text[i] == '\n') ++i;
-    }
-    for (std::size_t k = 0; k + 1 < lengths.size(); ++k)
-        if (lengths[k] <= 1) return true;
-    return false;
-}
-
 TEST_F(OfflineReaderTest, EveryGeneratedMessageComesBackAsReceived) {
     for (int16_t type : {kKR90, kKR30, kKR15, kNX17, kNX29, kMV66}) {
         const OleDate t = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
@@ -330,7 +311,7 @@ TEST_F(OfflineReaderTest, EveryGeneratedMessageComesBackAsReceived) {
             int64_t pos = 0;
             ASSERT_EQ(r.readNextMessage(text, stamp, pos), kOfflineOwnFormat) << type << " #" << i;
             // No simulated instrument may send what its own log cannot give back.
-            EXPECT_FALSE(hasShortInnerLine(sent[i])) << type << " #" << i;
+            EXPECT_FALSE(testutil::hasShortInnerLine(sent[i])) << type << " #" << i;
             EXPECT_EQ(preparedForPlayback(type, text), sent[i]) << type << " #" << i;
             EXPECT_EQ(stamp, addSeconds(t, 15 * static_cast<long long>(i + 1)));
         }

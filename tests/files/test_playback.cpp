@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include "test_util.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -27,26 +29,6 @@ const std::string EOT(1, '\x04');
 // A function, not a global: the date conversions rest on statics of their
 // own that a global initialiser could run before.
 OleDate start() { return OleDate::fromParts(2026, 12, 14, 12, 0, 0); }
-
-// A line of at most one character before a message's last line would end
-// its record early when read back, and playback would reject the cut text.
-bool hasShortInnerLine(const std::string& text) {
-    std::vector<std::size_t> lengths;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t j = text.find('\r', i);
-        if (j == std::string::npos) {
-            lengths.push_back(text.size() - i);
-            break;
-        }
-        lengths.push_back(j - i);
-        i = j + 1;
-        if (i < text.size() && text[i] == '\n') ++i;
-    }
-    for (std::size_t k = 0; k + 1 < lengths.size(); ++k)
-        if (lengths[k] <= 1) return true;
-    return false;
-}
 
 // A waiter whose yield lets a test press a button in the middle of a play.
 class ButtonWaiter final : public Waiter {
@@ -224,7 +206,7 @@ TEST_F(PlaybackTest, EveryModelsMessagesPlayAsTheirOwnKinds) {
             o.variant = entry.variant;
             const std::string msg = sim::buildMessage(type, entry.kind, o);
             if (msg.empty()) continue;
-            EXPECT_FALSE(hasShortInnerLine(msg)) << type << " " << entry.name;
+            EXPECT_FALSE(testutil::hasShortInnerLine(msg)) << type << " " << entry.name;
             kinds.push_back(entry.kind);
             file += logRecord(addSeconds(start(), 15LL * static_cast<long long>(kinds.size())), msg);
         }
