@@ -205,6 +205,19 @@ void Axes::drawHeightAxis(double l, double u, Canvas& pic, int16_t colour, int16
     drawYTicks(l, u, first, step, pic, colour, grid);
 }
 
+// One tick of a height axis at y: a grid line across the graph, or a short
+// tick at the strip's right edge with its label just below the tick's height.
+static void heightTick(Canvas& pic, double y, double w, QRgb c, int16_t grid, double unitsPerPixel, const std::string& label) {
+    if (grid == -1) {
+        pic.line(0, y, w, y, c);
+        return;
+    }
+    pic.line(w, y, w - 5, y, c);
+    pic.currentX = 3;
+    pic.currentY = y + 8 * unitsPerPixel;
+    pic.print(label);
+}
+
 void Axes::drawYTicks(double l, double u, double first, double d, Canvas& pic, int16_t colour, int16_t grid) {
     if (grid != 0 && grid != -1) return;
     // A span or step of zero places no tick.
@@ -215,14 +228,7 @@ void Axes::drawYTicks(double l, double u, double first, double d, Canvas& pic, i
     const long long n = std::min<long long>(static_cast<long long>(std::floor((u - first) / d)) + 1, kMaxTicks);
     for (long long i = 1; i <= n; ++i) {
         const double y = (i - 1) * d + first;
-        if (grid == -1) {
-            pic.line(0, y, w, y, c);
-        } else {
-            pic.line(w, y, w - 5, y, c);
-            pic.currentX = 3;
-            pic.currentY = y + 8 * unitsPerPixel;
-            pic.print(axisNumberText(y) + "K");
-        }
+        heightTick(pic, y, w, c, grid, unitsPerPixel, axisNumberText(y) + "K");
     }
     pic.drawStyle = DrawStyle::Solid;
 }
@@ -239,14 +245,7 @@ void Axes::drawStepLinearAxis(double l, double u, Canvas& pic, int16_t grid, int
     for (int k = 1; k <= 12; ++k) {
         const double h = a * k * m;
         const double y = mapStepLinearHeight(h, metres ? 1 : 0, preset) / 10.0;
-        if (grid == -1) {
-            pic.line(0, y, w, y, c);
-        } else {
-            pic.line(w, y, w - 5, y, c);
-            pic.currentX = 3;
-            pic.currentY = y + 8 * unitsPerPixel;
-            pic.print(axisNumberText(h / 100) + "K");
-        }
+        heightTick(pic, y, w, c, grid, unitsPerPixel, axisNumberText(h / 100) + "K");
     }
     pic.drawStyle = DrawStyle::Solid;
 }
