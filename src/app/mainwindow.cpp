@@ -42,13 +42,6 @@ void onTerminationSignal(int) {
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
-QColor labelColour(int16_t colour) {
-    // Labels hold either a palette colour value (0 black, 128 red, ...) as
-    // 0x00BBGGRR or a small palette index; both name the same colours here.
-    if (colour >= 0 && colour < 16 && colour != 0) return QColor(paletteRgb(colour));
-    return QColor(bgrToRgb(colour));
-}
-
 ScreenInfo screenInfo() {
     ScreenInfo info;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -382,7 +375,8 @@ void MainWindow::wireLogic() {
     c.valuesFrameCaption = [this] { return instant_->fraValuesCaption; };
     c.setValuesFrame = [this](const std::string& caption, int16_t colour) {
         instant_->fraValuesCaption = caption;
-        instant_->fraValuesColour = colour;
+        // The frame keeps a palette index; the clock speaks colour values.
+        instant_->fraValuesColour = colour == kColourRed ? kRed : kBlack;
     };
     c.unitText = [this] { return graph_.UnitText; };
     c.sendModemInit = [this](const std::string& s) { port_->sendModemInit(s); };
@@ -426,9 +420,9 @@ void MainWindow::wirePlayback() {
     p.setButtonVisible = setButton;
     p.windowTitle = [this] { return windowTitle_; };
     p.setCaption = [this](const std::string& c) { setWindowTitle(latin1(c)); };
-    p.setTimeLabel = [this](const std::string& text, int16_t colour) {
+    p.setTimeLabel = [this](const std::string& text, int16_t paletteIndex) {
         dateTimeCaption_ = text;
-        dateTimeColour_ = colour;
+        dateTimeColour_ = paletteBgr(paletteIndex);
         refreshLabels();
     };
     p.updateInstantValues = [this](const std::string& m) { instant_->updateInstantValues(m); };
@@ -581,7 +575,7 @@ void MainWindow::refreshLabels() {
     if (!instant_) return;
     lblDateTime_->setText(latin1(dateTimeCaption_));
     QPalette pal = lblDateTime_->palette();
-    pal.setColor(QPalette::WindowText, labelColour(dateTimeColour_));
+    pal.setColor(QPalette::WindowText, QColor(bgrToRgb(dateTimeColour_)));
     lblDateTime_->setPalette(pal);
     fraValues_->setTitle(latin1(instant_->fraValuesCaption));
     for (int i = 0; i < 3; ++i) {

@@ -159,7 +159,7 @@ private:
     std::array<QLabel*, 3> cloudValue_{};
     std::array<QLabel*, 3> lblCloudtext_{};
     std::string dateTimeCaption_;
-    int16_t dateTimeColour_ = 0;
+    int32_t dateTimeColour_ = 0;  // colour value 0x00BBGGRR, as the clock gives it
     QAction* mnuOpenPort_ = nullptr;
     QAction* mnuClosePort_ = nullptr;
     QAction* mnuLogOn_ = nullptr;
