@@ -578,6 +578,9 @@ void MainWindow::refreshLabels() {
     pal.setColor(QPalette::WindowText, QColor(bgrToRgb(dateTimeColour_)));
     lblDateTime_->setPalette(pal);
     fraValues_->setTitle(latin1(instant_->fraValuesCaption));
+    // "Last Values" stands in red while messages are overdue.
+    fraValues_->setStyleSheet(QString("QGroupBox::title { color: %1; }")
+                                  .arg(QColor(paletteRgb(instant_->fraValuesColour)).name()));
     for (int i = 0; i < 3; ++i) {
         cloudValue_[i]->setText(latin1(instant_->captions.CloudValue[static_cast<size_t>(i)]));
         lblCloudtext_[i]->setText(latin1(instant_->captions.lblCloudtext[static_cast<size_t>(i)]));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -274,6 +275,29 @@ TEST_F(MainWindowE2E, PulledAdapterLeavesThePortClosedForEveryPart) {
     EXPECT_TRUE(w.playback().offlineFileOpen());
     for (const auto& b : boxes) EXPECT_NE(b, kPortOpenOfflineText);
     w.playback().closeOfflineFile();
+}
+
+// Messages that stop coming turn the values frame to red "Last Values" and
+// the Errors panel to "NO MESSAGE"; the next message brings them back.
+TEST_F(MainWindowE2E, OverdueMessagesShowLastValuesInRed) {
+    writeSettings(29, false);
+    FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
+    MainWindow w("", &clock);
+    ASSERT_TRUE(w.startedOk());
+    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
+    auto* frame = w.findChild<QGroupBox*>("fraValues");
+    ASSERT_NE(frame, nullptr);
+    clock.advanceSeconds(200);
+    w.tickNow();
+    EXPECT_EQ(w.panels().errorsPanelText(), "NO MESSAGE");
+    EXPECT_TRUE(frame->title().startsWith("Last Values"));
+    EXPECT_TRUE(frame->styleSheet().contains("#800000")) << frame->styleSheet().toStdString();
+    sim::MessageOptions o;
+    send(w, sim::buildMessage(29, 1726, o));
+    clock.advanceSeconds(1);
+    w.tickNow();
+    EXPECT_TRUE(frame->title().startsWith("Instant Values"));
+    EXPECT_TRUE(frame->styleSheet().contains("#000000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, HourOfMessages,
