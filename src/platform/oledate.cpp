@@ -23,8 +23,6 @@ OleDate OleDate::fromParts(int year, int month, int day, int hour, int minute, i
     return OleDate{days + (hour * 3600 + minute * 60 + second) / kSecondsPerDay};
 }
 
-long long OleDate::dayNumber() const { return static_cast<long long>(std::floor(value)); }
-
 double OleDate::timeOfDay() const { return value - std::floor(value); }
 
 QDate OleDate::date() const {

@@ -19,7 +19,6 @@ struct OleDate {
     QTime time() const;  // whole seconds, rounded to the nearest second
 
     double timeOfDay() const;  // fraction in [0,1)
-    long long dayNumber() const;
 
     friend bool operator==(OleDate a, OleDate b) { return a.value == b.value; }
 };
