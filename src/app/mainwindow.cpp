@@ -318,16 +318,8 @@ void MainWindow::wireLogic() {
     logHooks.showError = [this](const RuntimeError& e) { showErrorBox(e); };
     logHooks.showMessage = [this](const std::string& t) { showMessage(t); };
     logs_ = std::make_unique<LogFiles>(settings_, panels_, clock_, fileWriter_, processStarter_, diskSpace_, logHooks);
-    connect(mnuLogOn_, &QAction::triggered, this, [this] {
-        logs_->mnuLogOnClick();
-        mnuLogOn_->setChecked(logs_->loggingOn());
-        mnuLogOff_->setChecked(!logs_->loggingOn());
-    });
-    connect(mnuLogOff_, &QAction::triggered, this, [this] {
-        logs_->mnuLogOffClick();
-        mnuLogOn_->setChecked(logs_->loggingOn());
-        mnuLogOff_->setChecked(!logs_->loggingOn());
-    });
+    connect(mnuLogOn_, &QAction::triggered, this, [this] { logCommand(true); });
+    connect(mnuLogOff_, &QAction::triggered, this, [this] { logCommand(false); });
     connect(mnuOpenPort_, &QAction::triggered, this, [this] { port_->mnuOpenPortClick(); });
     connect(mnuClosePort_, &QAction::triggered, this, [this] { port_->mnuClosePortClick(); });
 
@@ -336,12 +328,7 @@ void MainWindow::wireLogic() {
     h.updateInstantValues = [this](const std::string& framed) { instant_->updateInstantValues(framed); };
     h.cloudValueCaption = [this](int i) { return instant_->captions.CloudValue[static_cast<size_t>(i)]; };
     h.cloudTextCaption0 = [this] { return instant_->captions.lblCloudtext[0]; };
-    h.plotGraphColumn = [this](const ProfileRecord& r) {
-        const size_t n = std::min<size_t>(r.Profile.size(), static_cast<size_t>(std::max<int>(params_.ProfileSamples, 0)) + 1);
-        graphPlot_->plotGraphColumn(std::span<const int32_t>(r.Profile.data(), n), r.Valid);
-        graphWidget_->update();
-        xLabelsWidget_->update();
-    };
+    h.plotGraphColumn = [this](const ProfileRecord& r) { plotColumn(r); };
     h.logOn = [this] { return logs_->loggingOn(); };
     h.logOk = [this] { return logs_->state.LogOk != 0; };
     h.writeMessageToLog = [this](const std::string& framed) {
@@ -354,11 +341,7 @@ void MainWindow::wireLogic() {
     };
     h.alarmWarningText = [this] { return getAlarmWarningText(settings_.CEILOMETER, current_.StatusDigits); };
     h.sendModemInit = [this](const std::string& s) { port_->sendModemInit(s); };
-    h.redrawAxisLabels = [this](bool x, bool y) {
-        if (x) graph_.RedrawXLabels = -1;
-        if (y) graph_.RedrawYLabels = -1;
-        axes_->redrawAxisLabels();
-    };
+    h.redrawAxisLabels = [this](bool x, bool y) { redrawAxisLabels(x, y); };
     h.formResize = [this] { layoutGraphs(); };
     handler_ = std::make_unique<MessageHandler>(settings_, params_, current_, link_, ring_, history_, panels_, clock_,
                                                 messageWindow_, h);
@@ -383,6 +366,30 @@ void MainWindow::wireLogic() {
     wirePlayback();
     receiveClock_ = std::make_unique<ReceiveClock>(*com_, clock_, settings_, params_, current_, link_, panels_,
                                                    [this](const std::string& m) { handler_->handleMessage(m); }, c);
+}
+
+// The graph clips the column at the type's sample count itself.
+void MainWindow::plotColumn(const ProfileRecord& r) {
+    graphPlot_->plotGraphColumn(std::span<const int32_t>(r.Profile.data(), r.Profile.size()), r.Valid);
+    graphWidget_->update();
+    xLabelsWidget_->update();
+}
+
+void MainWindow::redrawAxisLabels(bool redrawX, bool redrawY) {
+    if (redrawX) graph_.RedrawXLabels = -1;
+    if (redrawY) graph_.RedrawYLabels = -1;
+    axes_->redrawAxisLabels();
+}
+
+// Log On / Log Off. The menu items are checkable, so a command that changed
+// nothing has still toggled its own check: set both from the real state.
+void MainWindow::logCommand(bool on) {
+    if (on)
+        logs_->mnuLogOnClick();
+    else
+        logs_->mnuLogOffClick();
+    mnuLogOn_->setChecked(logs_->loggingOn());
+    mnuLogOff_->setChecked(!logs_->loggingOn());
 }
 
 void MainWindow::wirePlayback() {
@@ -427,11 +434,7 @@ void MainWindow::wirePlayback() {
     };
     p.updateInstantValues = [this](const std::string& m) { instant_->updateInstantValues(m); };
     p.clearInstantValues = [this] { instant_->clearInstantValues(); };
-    p.plotGraphColumn = [this](const ProfileRecord& r) {
-        graphPlot_->plotGraphColumn(std::span<const int32_t>(r.Profile.data(), r.Profile.size()), r.Valid);
-        graphWidget_->update();
-        xLabelsWidget_->update();
-    };
+    p.plotGraphColumn = [this](const ProfileRecord& r) { plotColumn(r); };
     p.plotGraphColumnBackward = [this](const ProfileRecord& r) {
         graphPlot_->plotGraphColumnBackward(std::span<const int32_t>(r.Profile.data(), r.Profile.size()));
         graphWidget_->update();
@@ -440,19 +443,11 @@ void MainWindow::wirePlayback() {
     p.clearCloudGraph = [this] { graphPlot_->clearCloudGraph(); };
     p.resetPrevMessageTime = [this] { graph_.PrevMessageTime = OleDate{}; };
     p.emptyHistory = [this] { history_.clear(); };
-    p.redrawAxisLabels = [this](bool x, bool y) {
-        if (x) graph_.RedrawXLabels = -1;
-        if (y) graph_.RedrawYLabels = -1;
-        axes_->redrawAxisLabels();
-    };
+    p.redrawAxisLabels = [this](bool x, bool y) { redrawAxisLabels(x, y); };
     p.refreshGraphPicture = [this] { graphWidget_->update(); };
     p.stopClock = [this] { tmrClock_.stop(); };
     p.startClock = [this] { tmrClock_.start(1000); };
-    p.logOff = [this] {
-        logs_->mnuLogOffClick();
-        mnuLogOn_->setChecked(logs_->loggingOn());
-        mnuLogOff_->setChecked(!logs_->loggingOn());
-    };
+    p.logOff = [this] { logCommand(false); };
     p.showError = [this](const RuntimeError& e) { showErrorBox(e); };
     p.showMessage = [this](const std::string& t) { showMessage(t); };
     p.requestClose = [this] { close(); };
@@ -529,11 +524,7 @@ void MainWindow::formLoad(const std::string& commandLine) {
     tmrClock_.start(1000);
 
     if (settings_.Port_open != 0) port_->mnuOpenPortClick();
-    if (settings_.Log_on != 0) {
-        logs_->mnuLogOnClick();
-        mnuLogOn_->setChecked(logs_->loggingOn());
-        mnuLogOff_->setChecked(!logs_->loggingOn());
-    }
+    if (settings_.Log_on != 0) logCommand(true);
     panels_.setErrorsPanel("OFF-line", kColourRed);
     refreshLabels();
 
@@ -610,9 +601,7 @@ void MainWindow::layoutGraphs() {
         graph_.PrevMessageTime = OleDate{};
     }
     try {
-        graph_.RedrawXLabels = -1;
-        graph_.RedrawYLabels = -1;
-        axes_->redrawAxisLabels();
+        redrawAxisLabels(true, true);
         axes_->updateAxisCaptions();
     } catch (const std::exception&) {
         // A drawing failure leaves the strips as they were; the next layout tries again.

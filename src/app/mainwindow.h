@@ -88,6 +88,9 @@ private:
     void buildMenus();
     void wireLogic();
     void wirePlayback();
+    void plotColumn(const ProfileRecord& r);
+    void redrawAxisLabels(bool redrawX, bool redrawY);
+    void logCommand(bool on);
     void tmrClockTimer();
     void layoutGraphs();
     void refreshLabels();
