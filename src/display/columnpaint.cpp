@@ -11,9 +11,12 @@
 namespace nb {
 
 int intensityClass(long long v, const std::array<int32_t, 5>& lim) {
+    // Checked first: limits out of order must not give a class to a value
+    // below the first limit or beyond 16 bits.
+    if (v < lim[0] || v > 32767) return -1;
     for (int j = 0; j < 4; ++j)
         if (lim[j] <= v && v <= static_cast<long long>(lim[j + 1]) - 1) return j;
-    if (lim[4] <= v && v <= 32767) return 4;
+    if (lim[4] <= v) return 4;
     return -1;
 }
 
@@ -67,7 +70,6 @@ void drawBackscatterColumn(Canvas& pic, int16_t column, std::span<const int32_t>
         QRgb* px = col.base + yTop * col.stride;
         for (int y = yTop; y <= yBottom; ++y, px += col.stride) *px = c;
     };
-    const std::array<int32_t, 5>& lim = s.Clouds_Limit;
 
     int p0 = pixelY(position(first - firstPos - 1));
     for (long long g = first; g <= last; ++g) {
@@ -81,11 +83,7 @@ void drawBackscatterColumn(Canvas& pic, int16_t column, std::span<const int32_t>
             if (r > 5 || (r == 5 && (q & 1))) ++q;
             v = q;
         }
-        int cls;
-        if (v < lim[0] || v > 32767)
-            cls = -1;
-        else
-            cls = intensityClass(v, lim);
+        const int cls = intensityClass(v, s.Clouds_Limit);
         // A line from the gate's lower edge up to its upper edge, end pixel
         // excluded (as every line).
         if (cls >= 0 && p0 != p1) {
