@@ -32,8 +32,6 @@ double pow10i(int e) {
     return r;
 }
 
-QRgb colourOf(int16_t index) { return paletteRgb(index); }
-
 bool usable(double v) { return std::isfinite(v); }
 
 // The pen every tick strip draws with: one pixel wide, dotted for grid lines
@@ -48,7 +46,7 @@ enum class Along { X, Y };
 TickPen setTickPen(Canvas& pic, Along along, double low, double high, int16_t colour, int16_t grid) {
     pic.setPixelScale();
     const int w = pic.width(), hgt = pic.height();
-    const QRgb c = colourOf(colour);
+    const QRgb c = paletteRgb(colour);
     pic.foreColor = c;
     if (along == Along::X)
         pic.setUserScale(low, hgt, high - low, -hgt);
@@ -321,14 +319,6 @@ void Axes::updateAxisCaptions() {
         captions.image = metres ? YAxisImage::AltitudeM : YAxisImage::AltitudeFt;
     st_.UnitText = metres ? "[m]" : "[ft]";
     if (hooks.setValuesCaption) hooks.setValuesCaption(metres ? "Instant Values [m]" : "Instant Values [ft]");
-}
-
-int16_t drawFrame(Canvas& pic, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    pic.line(x1, y1, x2, y1, pic.foreColor);
-    pic.line(x2, y1, x2, y2, pic.foreColor);
-    pic.line(x2, y2, x1, y2, pic.foreColor);
-    pic.line(x1, y2, x1, y1, pic.foreColor);
-    return 1;
 }
 
 }  // namespace nb

@@ -84,7 +84,4 @@ private:
     const CurrentMessage& msg_;
 };
 
-// Rectangle outline in the picture's current ForeColor and scale; returns 1.
-int16_t drawFrame(Canvas& pic, int16_t x1, int16_t y1, int16_t x2, int16_t y2);
-
 }  // namespace nb
