@@ -13,7 +13,6 @@ long long floorDiv(long long a, long long b) {
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return q;
 }
-int16_t to16(long long v) { return clampInt16(v); }
 }  // namespace
 
 long long missedColumns(long long s, long long interval, bool* negative) {
@@ -148,7 +147,7 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
                 col -= shift;
             }
             st_.RedrawXLabels = -1;
-            st_.GraphColumn = to16(col);
+            st_.GraphColumn = clampInt16(col);
             redrawAxisLabels();
         }
     }
@@ -157,7 +156,7 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
         drawMissingColumn(pic_, static_cast<int>(col));
         ++col;
     }
-    st_.GraphColumn = to16(col);
+    st_.GraphColumn = clampInt16(col);
 
     if (valid != 0)
         paintColumn(profile, true);
@@ -168,12 +167,12 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
     if (c == 1 || c == 2) {
         if (st_.CompressCounter >= c) {
             st_.CompressCounter = 0;
-            st_.GraphColumn = to16(st_.GraphColumn + 1LL);
+            st_.GraphColumn = clampInt16(st_.GraphColumn + 1LL);
         } else {
             ++st_.CompressCounter;
         }
     } else {
-        st_.GraphColumn = to16(st_.GraphColumn + 1LL);
+        st_.GraphColumn = clampInt16(st_.GraphColumn + 1LL);
     }
 
     st_.CursorColumn = st_.GraphColumn;
@@ -227,7 +226,7 @@ void TimeHeightGraph::plotGraphColumnBackward(std::span<const int32_t> profile) 
                 col = 0;
             }
         }
-        st_.GraphColumn = to16(col);
+        st_.GraphColumn = clampInt16(col);
         redrawAxisLabels();
     }
 
@@ -237,11 +236,11 @@ void TimeHeightGraph::plotGraphColumnBackward(std::span<const int32_t> profile) 
     }
     // Never paint left of the edge: a column there is lost to the eye anyway.
     if (col < 0) col = 0;
-    st_.GraphColumn = to16(col);
+    st_.GraphColumn = clampInt16(col);
 
     paintColumn(profile, false);
 
-    st_.GraphColumn = to16(st_.GraphColumn + 1LL);
+    st_.GraphColumn = clampInt16(st_.GraphColumn + 1LL);
     toggleCursorMark(pic_, st_.GraphColumn);
     st_.CursorColumn = st_.GraphColumn;
     if (panels_) panels_->restoreMousePointer();
