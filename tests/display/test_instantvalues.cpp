@@ -10,12 +10,11 @@ namespace {
 struct StatusPanels : Panels {
     std::string status, battery;
     int16_t statusColour = -1, batteryColour = -1;
-    int batteryCalls = 0;
     void setLogPanel(const std::string&, int16_t) override {}
     void setErrorsPanel(const std::string&, int16_t) override {}
     void setStatusPanel(const std::string& t, int16_t c) override { status = t, statusColour = c; }
     void setActionPanel(const std::string&, int16_t) override {}
-    void setBatteryPanel(const std::string& t, int16_t c) override { battery = t, batteryColour = c, ++batteryCalls; }
+    void setBatteryPanel(const std::string& t, int16_t c) override { battery = t, batteryColour = c; }
     std::string logPanelText() const override { return {}; }
     std::string errorsPanelText() const override { return {}; }
     std::string statusPanelText() const override { return status; }
