@@ -294,11 +294,9 @@ void Playback::openSelection(const std::string& fileName) {
         open_ = false;
         ++fileGeneration_;
     }
-    try {
+    guarded([&] {
         if (hooks_.closeExportFile) hooks_.closeExportFile();
-    } catch (...) {
-        report(std::current_exception());
-    }
+    });
     if (checked(hooks_.portOpen)) {
         message(kPortOpenOfflineText);
         return;
@@ -341,25 +339,31 @@ void Playback::openSelection(const std::string& fileName) {
     playOfflineFile();
 }
 
+void Playback::guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (...) {
+        report(std::current_exception());
+    }
+}
+
+void Playback::releaseFile() {
+    reader_.close();
+    open_ = false;
+    ++fileGeneration_;
+    guarded([&] {
+        if (hooks_.setCaption) hooks_.setCaption(hooks_.windowTitle ? hooks_.windowTitle() : std::string());
+    });
+}
+
 void Playback::undoEntry(bool clockStopped) {
     if (clockStopped) {
         // Half a mode is no mode: once the clock was stopped, the way back is
         // the whole way back to on-line, clock and buttons included.
         closeOfflineFile();
-        try {
-            menuEnabled(PlaybackMenu::OpenTerminal, true);
-        } catch (...) {
-            report(std::current_exception());
-        }
+        guarded([&] { menuEnabled(PlaybackMenu::OpenTerminal, true); });
         return;
     }
-    auto guarded = [this](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-            report(std::current_exception());
-        }
-    };
     guarded([&] {
         menuEnabled(PlaybackMenu::LogOn, true);
         menuEnabled(PlaybackMenu::LogOff, true);
@@ -371,12 +375,7 @@ void Playback::undoEntry(bool clockStopped) {
     guarded([&] {
         if (hooks_.setMenuChecked) hooks_.setMenuChecked(PlaybackMenu::FileOpen, false);
     });
-    reader_.close();
-    open_ = false;
-    ++fileGeneration_;
-    guarded([&] {
-        if (hooks_.setCaption) hooks_.setCaption(hooks_.windowTitle ? hooks_.windowTitle() : std::string());
-    });
+    releaseFile();
     guarded([&] {
         if (hooks_.closeExportFile) hooks_.closeExportFile();
     });
@@ -385,13 +384,6 @@ void Playback::undoEntry(bool clockStopped) {
 void Playback::closeOfflineFile() {
     // Leaving must always complete: every step that fails is reported and
     // the next one still runs.
-    auto guarded = [this](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-            report(std::current_exception());
-        }
-    };
     guarded([&] { hidePlaybackButtons(); });
     guarded([&] {
         if (hooks_.clearCloudGraph) hooks_.clearCloudGraph();
@@ -417,12 +409,7 @@ void Playback::closeOfflineFile() {
         if (hooks_.startClock) hooks_.startClock();
     });
 
-    reader_.close();
-    open_ = false;
-    ++fileGeneration_;
-    guarded([&] {
-        if (hooks_.setCaption) hooks_.setCaption(hooks_.windowTitle ? hooks_.windowTitle() : std::string());
-    });
+    releaseFile();
     guarded([&] {
         if (hooks_.setMenuChecked) hooks_.setMenuChecked(PlaybackMenu::FileOpen, false);
     });
@@ -540,24 +527,18 @@ void Playback::playOfflineFile() {
     }
 
     state_.Playing = 0;
-    try {
+    guarded([&] {
         buttonEnabled(PlaybackButton::Back, true);
         buttonEnabled(PlaybackButton::Start, true);
         buttonEnabled(PlaybackButton::Stop, false);
-    } catch (...) {
-        report(std::current_exception());
-    }
+    });
 }
 
 void Playback::runStoppedCommand(const std::function<void()>& command) {
     // The step commands act on an open file that is not playing; a failure is
     // reported and the file stays where it was.
     if (!open_ || state_.Playing != 0) return;
-    try {
-        command();
-    } catch (...) {
-        report(std::current_exception());
-    }
+    guarded(command);
 }
 
 void Playback::stepForwardOffline() { runStoppedCommand([this] { stepForwardOrThrow(); }); }

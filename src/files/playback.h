@@ -187,6 +187,12 @@ private:
     void stepBackOrThrow();
     void goToStartOrThrow();
     void undoEntry(bool clockStopped);
+    // Runs one step of a way out that must always complete: a failure is
+    // reported and the caller goes on with its next step.
+    void guarded(const std::function<void()>& step);
+    // Closes the file, ends any play loop still holding it and gives the
+    // caption back; shared by leaving and by undoing a failed entry.
+    void releaseFile();
     void report(std::exception_ptr error);
     void message(const std::string& text);
     void menuEnabled(PlaybackMenu m, bool on);
