@@ -23,9 +23,7 @@ constexpr std::size_t kLineKeep = kMaxOfflineBody + 3;
 // One numeric field as a whole number, as the date and time builders take
 // them (16-bit, rounded half to even).
 std::optional<int> fieldValue(std::string_view text, long pos, long len) {
-    const std::string f = mid(text, pos, len);
-    if (!isNumeric(f)) return std::nullopt;
-    const auto v = parseNumber(f);
+    const auto v = parseNumber(mid(text, pos, len));
     if (!v) return std::nullopt;
     const auto i = toInt16(*v);
     if (!i) return std::nullopt;
