@@ -277,8 +277,7 @@ void SettingsReader::readStartOptions(Settings& s) {
 }
 
 void applyCompressionToInterval(Settings& s) {
-    const int factor = s.Compress == 1 ? 2 : s.Compress == 2 ? 3 : 1;
-    s.Message_Interval = clampInt16(static_cast<long long>(s.Message_Interval) * factor);
+    s.Message_Interval = clampInt16(static_cast<long long>(s.Message_Interval) * s.compressFactor());
 }
 
 // --- saving ------------------------------------------------------------------
