@@ -1,5 +1,4 @@
 #include <QTemporaryDir>
-#include <fstream>
 #include <gtest/gtest.h>
 
 #include "test_util.h"
@@ -30,8 +29,7 @@ protected:
 
     std::string write(const std::string& bytes, const std::string& name = "A6121314.DAT") {
         const std::string path = dir.path().toStdString() + "/" + name;
-        std::ofstream out(path, std::ios::binary);
-        out << bytes;
+        testutil::writeFile(path, bytes);
         return path;
     }
 

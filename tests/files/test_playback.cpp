@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <array>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -132,8 +131,7 @@ protected:
     std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
 
     std::string write(const std::string& name, const std::string& bytes) {
-        std::ofstream out(path(name), std::ios::binary);
-        out << bytes;
+        testutil::writeFile(path(name), bytes);
         return path(name);
     }
 
