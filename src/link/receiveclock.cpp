@@ -1,7 +1,5 @@
 #include "link/receiveclock.h"
 
-#include <algorithm>
-
 #include "link/messagehandler.h"
 #include "platform/text.h"
 
@@ -35,11 +33,15 @@ std::optional<MessageCutter::Cut> MessageCutter::next(std::string_view startMark
     // 1-based position `limit` (0: anywhere), or `first` when there is none
     // later. A start marker behind another one, with no end marker between
     // them, means the earlier message broke off: the frame is the later one.
+    // Searched forward from `first`: a backward search compares at every
+    // position of the frame, a forward one skips to each candidate byte, and
+    // a whole message lies between the two markers.
     auto lastStart = [&](long first, long limit) -> long {
-        if (startMarker.empty() || limit == 1) return first;
-        const size_t from = limit > 1 ? static_cast<size_t>(limit - 2) : std::string::npos;
-        const size_t s = buffer_.rfind(startMarker, from);
-        return s == std::string::npos ? first : std::max(first, static_cast<long>(s) + 1);
+        if (startMarker.empty()) return first;
+        const size_t before = limit > 0 ? static_cast<size_t>(limit - 1) : std::string::npos;
+        size_t s = static_cast<size_t>(first - 1);
+        for (size_t n; (n = buffer_.find(startMarker, s + 1)) < before;) s = n;
+        return static_cast<long>(s) + 1;
     };
     for (;;) {
         long a = inStr(buffer_, startMarker);
