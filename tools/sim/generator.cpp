@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/text.h"
+
 namespace nb::sim {
 
 namespace {
@@ -51,7 +53,7 @@ std::string statusField(int16_t type, const MessageOptions& o) {
     for (char& c : digits)
         if (!std::isxdigit(static_cast<unsigned char>(c))) c = '0';
     auto setBit = [&](int digit, int mask, bool on) {
-        int v = std::stoi(std::string(1, digits[static_cast<std::size_t>(digit)]), nullptr, 16);
+        int v = hexValue(digits[static_cast<std::size_t>(digit)]);
         v = on ? (v | mask) : (v & ~mask);
         digits[static_cast<std::size_t>(digit)] = "0123456789ABCDEF"[v];
     };
@@ -72,7 +74,7 @@ char alarmCharOf(int16_t type, const std::string& status, const MessageOptions& 
     if (isNewer(type)) return any(0, 3) ? 'A' : any(4, 7) ? 'W' : '0';
     if (isOlder(type)) return any(0, 1) ? 'A' : any(2, 4) ? 'W' : '0';
     if (type == 15) {
-        auto bit = [&](int d) { return (std::stoi(std::string(1, status[static_cast<std::size_t>(d)]), nullptr, 16) & 1) != 0; };
+        auto bit = [&](int d) { return (hexValue(status[static_cast<std::size_t>(d)]) & 1) != 0; };
         return (bit(0) || bit(1) || bit(3)) ? 'A' : bit(2) ? 'W' : '0';
     }
     return '0';

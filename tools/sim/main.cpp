@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/pty.h"
+#include "platform/text.h"
 #include "sim/generator.h"
 
 namespace {
@@ -212,11 +213,6 @@ std::string trimLine(std::string s) {
     return s.substr(a);
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 class Simulator {
 public:
     Simulator(const Args& a, int16_t type, std::vector<nb::sim::CatalogueEntry> kinds, Line& line)
@@ -331,7 +327,7 @@ private:
     }
 
     void answer(const std::string& cmd) {
-        const std::string u = upper(cmd);
+        const std::string u = nb::toUpper(cmd);
         if (u.rfind("AT", 0) == 0) {
             // The modem in front of the instrument.
             if (u.find("DT") != std::string::npos || u.find("DP") != std::string::npos || u.rfind("ATD", 0) == 0) {
