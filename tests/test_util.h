@@ -94,8 +94,8 @@ struct ProgramFolders {
 };
 
 // Keeps each panel's last text and colour under its name ("Log", "Errors",
-// "Status", "Action", "Battery"), every errors text in order, and the busy
-// pointer as a balance of set and restore calls.
+// "Status", "Action", "Battery"), every errors and action text in order, and
+// the busy pointer as a balance of set and restore calls.
 class KeyedPanels : public Panels {
 public:
     void setLogPanel(const std::string& t, int16_t c) override { set("Log", t, c); }
@@ -104,7 +104,10 @@ public:
         errorsHistory.push_back(t);
     }
     void setStatusPanel(const std::string& t, int16_t c) override { set("Status", t, c); }
-    void setActionPanel(const std::string& t, int16_t c) override { set("Action", t, c); }
+    void setActionPanel(const std::string& t, int16_t c) override {
+        set("Action", t, c);
+        actionsHistory.push_back(t);
+    }
     void setBatteryPanel(const std::string& t, int16_t c) override { set("Battery", t, c); }
     std::string logPanelText() const override { return text("Log"); }
     std::string errorsPanelText() const override { return text("Errors"); }
@@ -119,6 +122,7 @@ public:
     std::map<std::string, std::string> texts;
     std::map<std::string, int16_t> colours;
     std::vector<std::string> errorsHistory;
+    std::vector<std::string> actionsHistory;
     int hourglass = 0;
 
 private:

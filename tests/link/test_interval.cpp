@@ -6,24 +6,12 @@
 #include <vector>
 
 #include "link/intervallearner.h"
+#include "test_util.h"
 
 namespace nb {
 namespace {
 
-class ActionPanels : public Panels {
-public:
-    void setLogPanel(const std::string&, int16_t) override {}
-    void setErrorsPanel(const std::string&, int16_t) override {}
-    void setStatusPanel(const std::string&, int16_t) override {}
-    void setActionPanel(const std::string& t, int16_t) override { actions.push_back(t); }
-    void setBatteryPanel(const std::string&, int16_t) override {}
-    std::string logPanelText() const override { return {}; }
-    std::string errorsPanelText() const override { return {}; }
-    std::string statusPanelText() const override { return {}; }
-    void setHourglass() override {}
-    void restoreMousePointer() override {}
-    std::vector<std::string> actions;
-};
+using testutil::KeyedPanels;
 
 class IntervalTest : public ::testing::Test {
 protected:
@@ -52,7 +40,7 @@ protected:
     OleDate origin = OleDate::fromParts(2026, 6, 1, 23, 59, 30);
     Settings settings;
     LinkState link;
-    ActionPanels panels;
+    KeyedPanels panels;
     IntervalLearner learner{link, settings, panels};
     int redraws = 0, layouts = 0;
 };
@@ -64,7 +52,7 @@ TEST_F(IntervalTest, KnownIntervalConfirmedWithoutRedraw) {
     EXPECT_EQ(settings.Message_Interval, 15);
     EXPECT_EQ(redraws, 0);
     EXPECT_EQ(layouts, 0);
-    EXPECT_EQ(panels.actions, (std::vector<std::string>{"Interval Seek", "Interval Seek", "Interval Seek"}));
+    EXPECT_EQ(panels.actionsHistory, (std::vector<std::string>{"Interval Seek", "Interval Seek", "Interval Seek"}));
     // The newest arrival is the reference for the next gap.
     EXPECT_EQ(link.MsgTimes[0], addSeconds(origin, 30));
 }
@@ -119,7 +107,7 @@ TEST_F(IntervalTest, TwoEqualGapsAdoptANewInterval) {
     EXPECT_EQ(link.IntervalState, 4);
     EXPECT_EQ(settings.Message_Interval, 16);
     EXPECT_EQ(link.IntervalCandidate, 16);
-    EXPECT_EQ(panels.actions.back(), "MSG Interval:  16s");
+    EXPECT_EQ(panels.actionsHistory.back(), "MSG Interval:  16s");
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(layouts, 1);
 }
@@ -199,7 +187,7 @@ TEST_F(IntervalTest, PlaybackLearnsOnceWithoutLayoutOrTexts) {
     EXPECT_EQ(link.IntervalCandidate, 0);  // unchanged in playback
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(layouts, 0);
-    EXPECT_TRUE(panels.actions.empty());
+    EXPECT_TRUE(panels.actionsHistory.empty());
     // Never re-measured afterwards.
     arrive({150, 180, 210, 240}, true);
     EXPECT_EQ(settings.Message_Interval, 60);
