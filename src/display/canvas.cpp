@@ -174,6 +174,7 @@ void Canvas::rasterLine(int x0, int y0, int x1, int y1, QRgb colour) {
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, QRgb colour) {
+    if (recordLines) lines_.push_back({x1, y1, x2, y2, colour});
     rasterLine(toPixelX(x1), toPixelY(y1), toPixelX(x2), toPixelY(y2), colour);
     lastX_ = currentX = x2;
     lastY_ = currentY = y2;
@@ -225,6 +226,7 @@ void Canvas::cls() {
     image_.fill(backColor | 0xFF000000u);
     origin_ = 0;
     texts_.clear();
+    lines_.clear();
     currentX = pixelXToUser(0);
     currentY = pixelYToUser(0);
 }

@@ -39,6 +39,13 @@ struct TextCall {
     QRgb colour = 0;
 };
 
+// One line call, kept only while a Canvas records lines: tests read the
+// segments a routine drew (start, end and colour) instead of tracing pixels.
+struct LineCall {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // in the scale of the call
+    QRgb colour = 0;
+};
+
 class Canvas {
 public:
     Canvas(int width = 1, int height = 1);
@@ -85,7 +92,7 @@ public:
     // start of the next line, as the toolkit's Print does.
     void print(const std::string& text);
 
-    void cls();  // the whole surface takes backColor; the text record is emptied
+    void cls();  // the whole surface takes backColor; the text and line records are emptied
 
     // BitBlt within this surface: SRCCOPY as if through a temporary bitmap,
     // and WHITENESS. Pixel coordinates; parts outside the surface are clipped.
@@ -119,6 +126,10 @@ public:
     }
     const std::vector<TextCall>& texts() const { return texts_; }
     void clearTextRecord() { texts_.clear(); }
+    // Off by default, so drawing costs nothing extra; cls empties the record.
+    bool recordLines = false;
+    const std::vector<LineCall>& lines() const { return lines_; }
+    void clearLineRecord() { lines_.clear(); }
 
     // Font height in pixels of the label font (8.25 pt Arial at 96 dpi).
     static constexpr int kFontPixels = 11;
@@ -144,6 +155,7 @@ private:
     double left_ = 0, top_ = 0, sw_ = 1, sh_ = 1;
     double lastX_ = 0, lastY_ = 0;
     std::vector<TextCall> texts_;
+    std::vector<LineCall> lines_;
 };
 
 // Saves a surface's scale on entry and puts it back on exit, as every
