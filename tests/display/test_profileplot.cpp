@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -340,4 +343,56 @@ TEST(ProfilePlotWiring, AxesOnAnotherPictureAreAConstructionError) {
     ProfileRing ring;
     Axes axes{AxesPictures{nullptr, nullptr, nullptr, &other, nullptr, nullptr}, st, s, msg};
     EXPECT_THROW(ProfilePlot(lines, axes, ring, msg, params, s, st), std::invalid_argument);
+}
+
+// For a look by eye, not part of the test run:
+//   test_display --gtest_also_run_disabled_tests --gtest_filter='*ProfilePng*'
+// writes $TMPDIR/nubiron-profile.png (default /tmp): an NX29 profile with a
+// cloud past the value axis in black, the average of ten in green, the grid.
+TEST(ProfilePng, DISABLED_BothModeWithGrid) {
+    Canvas lines(360, 400), xback(358, 30), yback(33, 400);
+    GraphState st;
+    Settings s;
+    CurrentMessage msg;
+    InstrumentParams params;
+    ProfileRing ring;
+    s.CEILOMETER = kNX29;
+    s.Backscatter_Mode = 3;
+    s.Backscatter_Averages = 10;
+    s.Backscatter_Show_Grid = 1;
+    s.Back_Draw_Width = 2;
+    params.ProfileSamples = 1540;
+    msg.MsgType = 1;
+    msg.SamplesPerRow = 3;
+    st.BackRowLow = 0;
+    st.BackRowHigh = 100;
+    st.BackValueLow = -1000;
+    st.BackValueHigh = 5000;
+    Axes axes(AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg);
+    ProfilePlot plot(lines, axes, ring, msg, params, s, st);
+    ProfileValues scratch{};
+    plot.averageProfiles(scratch, ring, 0, 1, 0, 100);
+    for (int i = 0; i < 10; ++i) {
+        ProfileRecord& r = ring.slot(i);
+        const double base = 180 + 15 * std::sin(i);
+        for (int g = 0; g <= 1540; ++g) {
+            const double d = (g - base) / 6.0;
+            r.Profile[static_cast<size_t>(g)] = static_cast<int32_t>(
+                30000 * std::exp(-g / 40.0) + 90000 * std::exp(-d * d) - 3000 + 1500 * std::sin(g * 0.7 + i));
+        }
+        r.Valid = -1;
+    }
+    ring.RingIndex = 9;
+    plot.redrawBackscatterProfile();
+
+    QImage out(33 + 360 + 4, 400 + 34, QImage::Format_RGB32);
+    out.fill(Qt::lightGray);
+    QPainter p(&out);
+    p.drawImage(0, 0, yback.image());
+    p.drawImage(35, 0, lines.image());
+    p.drawImage(36, 403, xback.image());
+    p.end();
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path = std::string(tmp ? tmp : "/tmp") + "/nubiron-profile.png";
+    ASSERT_TRUE(out.save(QString::fromStdString(path)));
 }
