@@ -70,7 +70,8 @@ struct Rig {
     CurrentMessage msg;
     LinkState link;
     ProfileRing ring;
-    StatusBarModel panels;
+    CountingBeeper beeper;
+    StatusBarModel panels{beeper, [] { return false; }};
     MessageWindowText window;
     FakeClock clock;
     FakeWaiter waiter{clock};

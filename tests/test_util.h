@@ -98,17 +98,17 @@ struct ProgramFolders {
 // the busy pointer as a balance of set and restore calls.
 class KeyedPanels : public Panels {
 public:
-    void setLogPanel(const std::string& t, int16_t c) override { set("Log", t, c); }
-    void setErrorsPanel(const std::string& t, int16_t c) override {
+    void setLogPanel(const std::string& t, Colour c) override { set("Log", t, c); }
+    void setErrorsPanel(const std::string& t, Colour c) override {
         set("Errors", t, c);
         errorsHistory.push_back(t);
     }
-    void setStatusPanel(const std::string& t, int16_t c) override { set("Status", t, c); }
-    void setActionPanel(const std::string& t, int16_t c) override {
+    void setStatusPanel(const std::string& t, Colour c) override { set("Status", t, c); }
+    void setActionPanel(const std::string& t, Colour c) override {
         set("Action", t, c);
         actionsHistory.push_back(t);
     }
-    void setBatteryPanel(const std::string& t, int16_t c) override { set("Battery", t, c); }
+    void setBatteryPanel(const std::string& t, Colour c) override { set("Battery", t, c); }
     std::string logPanelText() const override { return text("Log"); }
     std::string errorsPanelText() const override { return text("Errors"); }
     std::string statusPanelText() const override { return text("Status"); }
@@ -120,13 +120,13 @@ public:
         return it == texts.end() ? std::string() : it->second;
     }
     std::map<std::string, std::string> texts;
-    std::map<std::string, int16_t> colours;
+    std::map<std::string, Colour> colours;
     std::vector<std::string> errorsHistory;
     std::vector<std::string> actionsHistory;
     int hourglass = 0;
 
 private:
-    void set(const std::string& panel, const std::string& t, int16_t c) {
+    void set(const std::string& panel, const std::string& t, Colour c) {
         texts[panel] = t;
         colours[panel] = c;
     }

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -13,7 +12,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSocketNotifier>
-#include <QVBoxLayout>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,8 +91,11 @@ constexpr int kXLabelHeight = 34;
 
 }  // namespace
 
-MainWindow::MainWindow(const std::string& commandLine, Clock* clock, QWidget* parent)
-    : QMainWindow(parent), clock_(clock ? *clock : systemClock_) {
+MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* beeper, QWidget* parent)
+    : QMainWindow(parent),
+      beeper_(beeper ? *beeper : systemBeeper_),
+      panels_(beeper_, [this] { return com_ && com_->portOpen(); }),
+      clock_(clock ? *clock : systemClock_) {
     setObjectName("frmMain");
     formInitialize();
     buildWidgets();
@@ -153,38 +154,12 @@ void MainWindow::buildWidgets() {
     grid->addWidget(lblXaxis_, 2, 2);
     outer->addWidget(graphArea_, 1);
 
-    fraValues_ = new QGroupBox(central);
-    fraValues_->setObjectName("fraValues");
-    auto* values = new QVBoxLayout(fraValues_);
-    lblKR_ = new QLabel("NX17", fraValues_);
-    lblKR_->setObjectName("lblKR");
-    QFont big = lblKR_->font();
-    big.setBold(true);
-    lblKR_->setFont(big);
-    values->addWidget(lblKR_);
-    lblDateTime_ = new QLabel(fraValues_);
-    lblDateTime_->setObjectName("lblDateTime");
-    values->addWidget(lblDateTime_);
-    for (int i = 0; i < 3; ++i) {
-        lblCloudtext_[i] = new QLabel(fraValues_);
-        lblCloudtext_[i]->setObjectName(QString("lblCloudtext%1").arg(i));
-        cloudValue_[i] = new QLabel(fraValues_);
-        cloudValue_[i]->setObjectName(QString("CloudValue%1").arg(i));
-        QFont f = cloudValue_[i]->font();
-        f.setPointSize(f.pointSize() + 6);
-        f.setBold(true);
-        cloudValue_[i]->setFont(f);
-        values->addWidget(lblCloudtext_[i]);
-        values->addWidget(cloudValue_[i]);
-    }
-    values->addStretch(1);
-    fraValues_->setMinimumWidth(170);
+    fraValues_ = new ValuesView(central);
     outer->addWidget(fraValues_, 0);
     setCentralWidget(central);
 
     statusView_ = new StatusBarView(statusBar(), panels_);
     panels_.changed = [this] { statusView_->refresh(); };
-    panels_.beep = [] { QApplication::beep(); };
     panels_.pointerChanged = [this](bool busy) {
         if (busy)
             setCursor(Qt::WaitCursor);
@@ -245,7 +220,7 @@ void MainWindow::buildMenus() {
                 case PlaybackButton::CloseFile: playback_->closeOfflineFile(); break;
                 default: break;
             }
-            refreshLabels();
+            refreshPictures();
         });
     }
 
@@ -290,15 +265,17 @@ void MainWindow::wireLogic() {
     axes_ = std::make_unique<Axes>(pictures, graph_, settings_, current_);
 
     instant_ = std::make_unique<InstantValues>(settings_, graph_, current_, params_, &panels_);
+    fraValues_->attach(*instant_);
     graphPlot_ = std::make_unique<TimeHeightGraph>(picCombination_, graph_, settings_, current_, params_,
                                                    instant_->captions, &panels_);
-    graphPlot_->hooks.redrawAxisLabels = [this] { axes_->redrawAxisLabels(); };
+    graphPlot_->hooks.redrawAxisLabels = [this] { redrawAxisLabels(false, false); };
     graphPlot_->hooks.emptyHistory = [this] { history_.clear(); };
     graphPlot_->hooks.autoPrintChecked = [] { return false; };
 
     axes_->hooks.setValuesCaption = [this](const std::string& c) { instant_->setValuesCaption(c); };
     axes_->hooks.linePlotChecked = [] { return false; };
     axes_->hooks.splitScreenChecked = [] { return false; };
+    axes_->hooks.captionsChanged = [this] { showAxisCaptions(); };
 
     instant_->hooks.updateStatusText = [this] { current_.StatusText = statusTextNow(); };
     instant_->hooks.updateAxisCaptions = [this] { axes_->updateAxisCaptions(); };
@@ -351,16 +328,9 @@ void MainWindow::wireLogic() {
     c.logOn = [this] { return logs_->loggingOn(); };
     c.rollLogSliceIfDue = [this] { logs_->rollLogSliceIfDue(); };
     c.logDriveFreeBytes = [this] { return logs_->logDriveFreeBytes(); };
-    c.setDateTimeLabel = [this](const std::string& caption, int16_t colour) {
-        dateTimeCaption_ = caption;
-        dateTimeColour_ = colour;
-    };
-    c.valuesFrameCaption = [this] { return instant_->fraValuesCaption; };
-    c.setValuesFrame = [this](const std::string& caption, int16_t colour) {
-        instant_->fraValuesCaption = caption;
-        // The frame keeps a palette index; the clock speaks colour values.
-        instant_->fraValuesColour = colour == kColourRed ? kRed : kBlack;
-    };
+    c.setDateTimeLabel = [this](const std::string& caption, Colour colour) { instant_->setDateTime(caption, colour); };
+    c.valuesFrameCaption = [this] { return instant_->valuesCaption(); };
+    c.setValuesFrame = [this](const std::string& caption, Colour colour) { instant_->setValuesFrame(caption, colour); };
     c.unitText = [this] { return graph_.UnitText; };
     c.sendModemInit = [this](const std::string& s) { port_->sendModemInit(s); };
     wirePlayback();
@@ -379,6 +349,7 @@ void MainWindow::redrawAxisLabels(bool redrawX, bool redrawY) {
     if (redrawX) graph_.RedrawXLabels = -1;
     if (redrawY) graph_.RedrawYLabels = -1;
     axes_->redrawAxisLabels();
+    refreshPictures();
 }
 
 // Log On / Log Off. The menu items are checkable, so a command that changed
@@ -427,11 +398,7 @@ void MainWindow::wirePlayback() {
     p.setButtonVisible = setButton;
     p.windowTitle = [this] { return windowTitle_; };
     p.setCaption = [this](const std::string& c) { setWindowTitle(latin1(c)); };
-    p.setTimeLabel = [this](const std::string& text, int16_t paletteIndex) {
-        dateTimeCaption_ = text;
-        dateTimeColour_ = paletteBgr(paletteIndex);
-        refreshLabels();
-    };
+    p.setTimeLabel = [this](const std::string& text, Colour colour) { instant_->setDateTime(text, colour); };
     p.updateInstantValues = [this](const std::string& m) { instant_->updateInstantValues(m); };
     p.clearInstantValues = [this] { instant_->clearInstantValues(); };
     p.plotGraphColumn = [this](const ProfileRecord& r) { plotColumn(r); };
@@ -440,7 +407,10 @@ void MainWindow::wirePlayback() {
         graphWidget_->update();
         xLabelsWidget_->update();
     };
-    p.clearCloudGraph = [this] { graphPlot_->clearCloudGraph(); };
+    p.clearCloudGraph = [this] {
+        graphPlot_->clearCloudGraph();
+        graphWidget_->update();
+    };
     p.resetPrevMessageTime = [this] { graph_.PrevMessageTime = OleDate{}; };
     p.emptyHistory = [this] { history_.clear(); };
     p.redrawAxisLabels = [this](bool x, bool y) { redrawAxisLabels(x, y); };
@@ -503,7 +473,7 @@ void MainWindow::formLoad(const std::string& commandLine) {
     int16_t intervalUnused = settings_.Message_Interval;
     applyInstrumentType(settings_.CEILOMETER, false, params_, intervalUnused, settings_.Compress,
                         [](const std::string& def) { return def; });
-    lblKR_->setText(latin1(params_.ModelCaption));
+    fraValues_->setModelCaption(params_.ModelCaption);
     setFullRangeRows(graph_, params_.RangeRows0);
     history_.resize(history_.HistoryCapacity, params_.ProfileSamples);
 
@@ -514,7 +484,7 @@ void MainWindow::formLoad(const std::string& commandLine) {
         loadReports_.push_back(std::string("Height range: ") + e.what());
     }
     graph_.UnitText = settings_.Units ? "[m]" : "[ft]";
-    instant_->fraValuesCaption = "Instant Values " + graph_.UnitText;
+    instant_->setValuesCaption("Instant Values " + graph_.UnitText);
 
     const OleDate now = clock_.now();
     current_.MessageTime = now;
@@ -526,7 +496,7 @@ void MainWindow::formLoad(const std::string& commandLine) {
     if (settings_.Port_open != 0) port_->mnuOpenPortClick();
     if (settings_.Log_on != 0) logCommand(true);
     panels_.setErrorsPanel("OFF-line", kColourRed);
-    refreshLabels();
+    showAxisCaptions();
 
     if (!loadReports_.empty()) {
         std::string text = "Some settings in " + settingsFile_->path() + " could not be used:\n";
@@ -559,27 +529,20 @@ void MainWindow::installSignalHandlers() {
 void MainWindow::tmrClockTimer() {
     if (!receiveClock_) return;
     receiveClock_->tick();
-    refreshLabels();
+    refreshPictures();
 }
 
-void MainWindow::refreshLabels() {
-    if (!instant_) return;
-    lblDateTime_->setText(latin1(dateTimeCaption_));
-    QPalette pal = lblDateTime_->palette();
-    pal.setColor(QPalette::WindowText, QColor(bgrToRgb(dateTimeColour_)));
-    lblDateTime_->setPalette(pal);
-    fraValues_->setTitle(latin1(instant_->fraValuesCaption));
-    // "Last Values" stands in red while messages are overdue.
-    fraValues_->setStyleSheet(QString("QGroupBox::title { color: %1; }")
-                                  .arg(QColor(paletteRgb(instant_->fraValuesColour)).name()));
-    for (int i = 0; i < 3; ++i) {
-        cloudValue_[i]->setText(latin1(instant_->captions.CloudValue[static_cast<size_t>(i)]));
-        lblCloudtext_[i]->setText(latin1(instant_->captions.lblCloudtext[static_cast<size_t>(i)]));
-    }
-    if (axes_) {
-        lblXaxis_->setText(latin1(axes_->captions.lblXaxis));
-        static_cast<VerticalCaption*>(imgYaxis_)->setText(captionImageText(axes_->captions.image));
-    }
+// The captions and colours of the values frame and the status bar follow
+// their models' change notices; the axis captions follow this one.
+void MainWindow::showAxisCaptions() {
+    if (!axes_) return;
+    lblXaxis_->setText(latin1(axes_->captions.lblXaxis));
+    static_cast<VerticalCaption*>(imgYaxis_)->setText(captionImageText(axes_->captions.image));
+}
+
+// The drawing surfaces are painted by the logic; their widgets show the
+// new pixels at the next paint.
+void MainWindow::refreshPictures() {
     graphWidget_->update();
     xLabelsWidget_->update();
     yLabelsWidget_->update();
@@ -606,7 +569,7 @@ void MainWindow::layoutGraphs() {
     } catch (const std::exception&) {
         // A drawing failure leaves the strips as they were; the next layout tries again.
     }
-    refreshLabels();
+    refreshPictures();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -633,11 +596,11 @@ void MainWindow::setPortMarks(const PortMarks& m) {
 void MainWindow::showErrorBox(const RuntimeError& e) {
     const bool open = com_ && com_->portOpen();
     const std::string text = composeErrorMessage(e.number, e.what(), open);
+    beeper_.beep();
     if (messageBoxHook) {
         messageBoxHook(text);
         return;
     }
-    QApplication::beep();
     QMessageBox::warning(this, "NUBIRON", latin1(text));
 }
 

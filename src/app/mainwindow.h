@@ -13,6 +13,7 @@
 #include "app/settingsfile.h"
 #include "app/startup.h"
 #include "app/statusbar.h"
+#include "app/valuesview.h"
 #include "display/axes.h"
 #include "display/canvas.h"
 #include "display/graphstate.h"
@@ -28,6 +29,7 @@
 #include "link/portcontroller.h"
 #include "link/receiveclock.h"
 #include "link/records.h"
+#include "platform/beeper.h"
 #include "platform/clock.h"
 #include "platform/diskspace.h"
 #include "platform/process.h"
@@ -35,7 +37,6 @@
 #include "platform/waiter.h"
 
 class QAction;
-class QGroupBox;
 class QLabel;
 class QSocketNotifier;
 
@@ -48,8 +49,10 @@ class MainWindow : public QMainWindow {
 public:
     // `commandLine`: the program's one argument (a settings-file number), or "".
     // `clock`: where "now" comes from; the system clock when null (tests pass
-    // a fake one to let an hour of messages pass in a moment).
-    explicit MainWindow(const std::string& commandLine = {}, Clock* clock = nullptr, QWidget* parent = nullptr);
+    // a fake one to let an hour of messages pass in a moment). `beeper`: the
+    // system beep when null (tests count beeps).
+    explicit MainWindow(const std::string& commandLine = {}, Clock* clock = nullptr, Beeper* beeper = nullptr,
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // False when this copy must not run (its settings file is in use); the
@@ -93,7 +96,8 @@ private:
     void logCommand(bool on);
     void tmrClockTimer();
     void layoutGraphs();
-    void refreshLabels();
+    void showAxisCaptions();
+    void refreshPictures();
     void setPortMarks(const PortMarks& marks);
     void showErrorBox(const RuntimeError& e);
     void showMessage(const std::string& text);
@@ -101,6 +105,10 @@ private:
     void restoreSettings();
     void installSignalHandlers();
     std::string statusTextNow() const;
+
+    // Before the records: the status bar's model beeps through it.
+    SystemBeeper systemBeeper_;
+    Beeper& beeper_;
 
     // Records
     Settings settings_;
@@ -154,15 +162,9 @@ private:
     GraphWidget* xLabelsWidget_ = nullptr;
     GraphWidget* yLabelsWidget_ = nullptr;
     QWidget* graphArea_ = nullptr;
-    QGroupBox* fraValues_ = nullptr;
+    ValuesView* fraValues_ = nullptr;
     QLabel* lblXaxis_ = nullptr;
     QWidget* imgYaxis_ = nullptr;  // the vertical caption of the height axis
-    QLabel* lblKR_ = nullptr;
-    QLabel* lblDateTime_ = nullptr;
-    std::array<QLabel*, 3> cloudValue_{};
-    std::array<QLabel*, 3> lblCloudtext_{};
-    std::string dateTimeCaption_;
-    int32_t dateTimeColour_ = 0;  // colour value 0x00BBGGRR, as the clock gives it
     QAction* mnuOpenPort_ = nullptr;
     QAction* mnuClosePort_ = nullptr;
     QAction* mnuLogOn_ = nullptr;

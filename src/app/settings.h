@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/palette.h"
+
 namespace nb {
 
 struct Settings {
@@ -42,9 +44,9 @@ struct Settings {
     int32_t Clouds_Y_High_Value = 25500;
     int16_t Clouds_Y_User_Defined = 0;  // -1/0
     std::array<int32_t, 5> Clouds_Limit{100, 200, 350, 600, 1000};
-    std::array<int32_t, 5> Clouds_Color{16776960, 8421376, 16711680, 8388608, 0};
+    std::array<Colour, 5> Clouds_Color{16776960, 8421376, 16711680, 8388608, 0};
     // Cloudhit_Color, Vertical_V_Color, Highest_S_Color
-    std::array<int32_t, 3> HitColor{0, 16711680, 16776960};
+    std::array<Colour, 3> HitColor{0, 16711680, 16776960};
     int16_t Chit_Point_Size = 1;
     int16_t Cloudmode = 0;  // 0 intensity, 1 hits, 2 both
     int16_t SavedCloudmode = 0;

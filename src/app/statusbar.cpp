@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <stdexcept>
 
 #include "platform/palette.h"
 #include "platform/text.h"
@@ -31,9 +32,11 @@ const std::array<PanelSpec, kPanelCount>& panelSpecs() {
     return specs;
 }
 
-bool isPanelRed(int16_t colour) { return colour == paletteBgr(kRed); }
+bool isPanelRed(Colour colour) { return colour == kColourRed; }
 
-StatusBarModel::StatusBarModel() {
+StatusBarModel::StatusBarModel(Beeper& beeper, std::function<bool()> portOpen)
+    : beeper_(beeper), portOpen_(std::move(portOpen)) {
+    if (!portOpen_) throw std::invalid_argument("StatusBarModel needs the port's open state");
     for (int i = 0; i < kPanelCount; ++i) {
         texts_[i] = panelSpecs()[i].designText;
         visible_[i] = true;  // each pair shows both panels until its setter is first called
@@ -42,7 +45,7 @@ StatusBarModel::StatusBarModel() {
 
 void StatusBarModel::setText(PanelKey key, const std::string& text) { texts_[static_cast<int>(key)] = text; }
 
-void StatusBarModel::settlePair(PanelKey image, PanelKey imageVoid, int16_t colour) {
+void StatusBarModel::settlePair(PanelKey image, PanelKey imageVoid, Colour colour) {
     const bool red = isPanelRed(colour);
     visible_[static_cast<int>(image)] = red;
     visible_[static_cast<int>(imageVoid)] = !red;
@@ -52,31 +55,31 @@ void StatusBarModel::notify() {
     if (changed) changed();
 }
 
-void StatusBarModel::setLogPanel(const std::string& text, int16_t) {
+void StatusBarModel::setLogPanel(const std::string& text, Colour) {
     setText(PanelKey::Log, text);
     notify();
 }
 
-void StatusBarModel::setErrorsPanel(const std::string& text, int16_t colour) {
+void StatusBarModel::setErrorsPanel(const std::string& text, Colour colour) {
     setText(PanelKey::Errors, text);
     settlePair(PanelKey::ErrorsImage, PanelKey::ErrorsImageVoid, colour);
     notify();
 }
 
-void StatusBarModel::setStatusPanel(const std::string& text, int16_t colour) {
+void StatusBarModel::setStatusPanel(const std::string& text, Colour colour) {
     setText(PanelKey::Status, text);
-    if (isPanelRed(colour) && portOpen && portOpen() && inStr(text, "ALARM") > 0 && beep) beep();
+    if (isPanelRed(colour) && inStr(text, "ALARM") > 0 && portOpen_()) beeper_.beep();
     settlePair(PanelKey::StatusImage, PanelKey::StatusImageVoid, colour);
     notify();
     if (skyWindowChecked && skyWindowChecked() && updateSkyWindowStatus) updateSkyWindowStatus(text, colour);
 }
 
-void StatusBarModel::setActionPanel(const std::string& text, int16_t) {
+void StatusBarModel::setActionPanel(const std::string& text, Colour) {
     setText(PanelKey::Action, text);
     notify();
 }
 
-void StatusBarModel::setBatteryPanel(const std::string& text, int16_t colour) {
+void StatusBarModel::setBatteryPanel(const std::string& text, Colour colour) {
     setText(PanelKey::Battery, text);
     settlePair(PanelKey::BatteryImage, PanelKey::BatteryImageVoid, colour);
     notify();
@@ -101,6 +104,11 @@ std::string composeErrorMessage(int number, const std::string& systemText, bool 
 
 StatusBarView::StatusBarView(QStatusBar* bar, StatusBarModel& model) : bar_(bar), model_(model) {
     bar_->setSizeGripEnabled(true);
+    // The bar is as high as a line of panel text, whichever squares show:
+    // a square larger than that is cut to the panel, not the bar stretched.
+    QLabel probe("X");
+    probe.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    const int panelHeight = probe.sizeHint().height();
     for (int i = 0; i < kPanelCount; ++i) {
         const PanelSpec& spec = panelSpecs()[i];
         auto* label = new QLabel(bar_);
@@ -109,13 +117,16 @@ StatusBarView::StatusBarView(QStatusBar* bar, StatusBarModel& model) : bar_(bar)
         label->setMinimumWidth(width);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         if (spec.redSquarePixels > 0) {
+            // The square keeps its own size; the panel shows what fits.
             QPixmap square(spec.redSquarePixels, spec.redSquarePixels);
             square.fill(Qt::red);
-            label->setPixmap(square.scaled(16, 16));
+            label->setPixmap(square);
             label->setAlignment(Qt::AlignCenter);
-            label->setFixedWidth(width);
+            label->setFixedSize(width, panelHeight);
         }
-        bar_->addPermanentWidget(label, i == static_cast<int>(PanelKey::Action) ? 1 : 0);
+        // Every panel keeps its design width; the bar's free room stays on
+        // the left, so showing one member of a pair never moves the others.
+        bar_->addPermanentWidget(label, 0);
         labels_[i] = label;
     }
     refresh();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "link/panels.h"
+#include "platform/beeper.h"
+#include "platform/palette.h"
 
 class QLabel;
 
@@ -38,13 +40,15 @@ const std::array<PanelSpec, kPanelCount>& panelSpecs();
 
 class StatusBarModel : public Panels {
 public:
-    StatusBarModel();
+    // `portOpen` asks the serial control whether its port is open: a red
+    // "ALARM" beeps only then (not during off-line playback).
+    StatusBarModel(Beeper& beeper, std::function<bool()> portOpen);
 
-    void setLogPanel(const std::string& text, int16_t colour) override;
-    void setErrorsPanel(const std::string& text, int16_t colour) override;
-    void setStatusPanel(const std::string& text, int16_t colour) override;
-    void setActionPanel(const std::string& text, int16_t colour) override;
-    void setBatteryPanel(const std::string& text, int16_t colour) override;
+    void setLogPanel(const std::string& text, Colour colour) override;
+    void setErrorsPanel(const std::string& text, Colour colour) override;
+    void setStatusPanel(const std::string& text, Colour colour) override;
+    void setActionPanel(const std::string& text, Colour colour) override;
+    void setBatteryPanel(const std::string& text, Colour colour) override;
     std::string logPanelText() const override { return text(PanelKey::Log); }
     std::string errorsPanelText() const override { return text(PanelKey::Errors); }
     std::string statusPanelText() const override { return text(PanelKey::Status); }
@@ -56,26 +60,26 @@ public:
     bool busyPointer() const { return busy_; }
 
     // What the setters rely on, wired by the main window.
-    std::function<bool()> portOpen;
-    std::function<void()> beep;
-    std::function<bool()> skyWindowChecked;                                  // mnuSkyCond
-    std::function<void(const std::string&, int16_t)> updateSkyWindowStatus;  // frmSkyCond.UpDateStatus
+    std::function<bool()> skyWindowChecked;                                 // mnuSkyCond
+    std::function<void(const std::string&, Colour)> updateSkyWindowStatus;  // frmSkyCond.UpDateStatus
     std::function<void(bool busy)> pointerChanged;
     std::function<void()> changed;
 
 private:
     void setText(PanelKey key, const std::string& text);
-    void settlePair(PanelKey image, PanelKey imageVoid, int16_t colour);
+    void settlePair(PanelKey image, PanelKey imageVoid, Colour colour);
     void notify();
 
+    Beeper& beeper_;
+    std::function<bool()> portOpen_;
     std::array<std::string, kPanelCount> texts_;
     std::array<bool, kPanelCount> visible_;
     bool busy_ = false;
 };
 
-// Red for the status-bar setters is exactly palette colour 4; light red
-// (palette 12) is not red for them.
-bool isPanelRed(int16_t colour);
+// Red for the status-bar setters is exactly the colour value of palette
+// colour 4 (128); light red (255) is not red for them.
+bool isPanelRed(Colour colour);
 
 // The text of the shared error box.
 std::string composeErrorMessage(int number, const std::string& systemText, bool portOpen);

@@ -43,10 +43,10 @@ struct TickPen {
 };
 enum class Along { X, Y };
 
-TickPen setTickPen(Canvas& pic, Along along, double low, double high, int16_t colour, int16_t grid) {
+TickPen setTickPen(Canvas& pic, Along along, double low, double high, Colour colour, int16_t grid) {
     pic.setPixelScale();
     const int w = pic.width(), hgt = pic.height();
-    const QRgb c = paletteRgb(colour);
+    const QRgb c = bgrToRgb(colour);
     pic.foreColor = c;
     if (along == Along::X)
         pic.setUserScale(low, hgt, high - low, -hgt);
@@ -87,7 +87,7 @@ void Axes::redrawAxisLabels() {
     if (st_.RedrawXLabels == -1) {
         if (pics_.picXLabels) {
             pics_.picXLabels->cls();
-            drawTimeAxis(st_.GraphColumn, *pics_.picXLabels, msg_.MessageTime, 0, 0);
+            drawTimeAxis(st_.GraphColumn, *pics_.picXLabels, msg_.MessageTime, kColourBlack, 0);
         } else {
             st_.RedrawXLabels = 0;
         }
@@ -102,7 +102,7 @@ void Axes::redrawAxisLabels() {
     if (st_.GridDrawn == 0 && hooks.toggleCloudGrid) hooks.toggleCloudGrid();
 }
 
-void Axes::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, int16_t colour, int16_t invert) {
+void Axes::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour colour, int16_t invert) {
     ScaleGuard guard(pic);
     st_.RedrawXLabels = 0;
     pic.setPixelScale();
@@ -130,7 +130,7 @@ void Axes::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, int16_t c
     }
 }
 
-void Axes::drawTimeAxisTicks(double s, double e, double first, double d, Canvas& pic, int16_t colour,
+void Axes::drawTimeAxisTicks(double s, double e, double first, double d, Canvas& pic, Colour colour,
                              int16_t grid) {
     if (grid != 0 && grid != -1) return;
     if (!(e - s > 0) || !(d > 0) || !usable(first)) return;
@@ -173,10 +173,10 @@ void Axes::drawCloudYLabels() {
     if (!pics_.picYLabels) return;
     const double low = rowsToThousands(st_.CloudRowLow, s_.Units, s_.CEILOMETER);
     const double high = rowsToThousands(st_.CloudRowHigh, s_.Units, s_.CEILOMETER);
-    drawHeightAxis(low, high, *pics_.picYLabels, 0, 0, 0);
+    drawHeightAxis(low, high, *pics_.picYLabels, kColourBlack, 0, 0);
 }
 
-void Axes::drawHeightAxis(double l, double u, Canvas& pic, int16_t colour, int16_t grid, int16_t kind) {
+void Axes::drawHeightAxis(double l, double u, Canvas& pic, Colour colour, int16_t grid, int16_t kind) {
     if (kind == 0 && s_.Step_Linear != 0) {
         drawStepLinearAxis(0, u * 10, pic, grid, s_.Step_Linear);
         return;
@@ -216,7 +216,7 @@ static void heightTick(Canvas& pic, double y, double w, QRgb c, int16_t grid, do
     pic.print(label);
 }
 
-void Axes::drawYTicks(double l, double u, double first, double d, Canvas& pic, int16_t colour, int16_t grid) {
+void Axes::drawYTicks(double l, double u, double first, double d, Canvas& pic, Colour colour, int16_t grid) {
     if (grid != 0 && grid != -1) return;
     // A span or step of zero places no tick.
     if (!(u - l != 0) || !(d > 0) || !usable(first) || !usable(u - l)) return;
@@ -235,7 +235,7 @@ void Axes::drawStepLinearAxis(double l, double u, Canvas& pic, int16_t grid, int
     if (grid != 0 && grid != -1) return;
     if (!(u - l != 0) || !usable(u - l)) return;
     ScaleGuard guard(pic);
-    const auto [w, hgt, c] = setTickPen(pic, Along::Y, l, u, kBlack, grid);
+    const auto [w, hgt, c] = setTickPen(pic, Along::Y, l, u, kColourBlack, grid);
     const double a = preset == 1 ? 1 : preset == 2 ? 2 : preset == 3 ? 4 : 6;
     const bool metres = s_.Units == 1;
     const double m = metres ? 30 : 100;
@@ -251,12 +251,12 @@ void Axes::drawStepLinearAxis(double l, double u, Canvas& pic, int16_t grid, int
 void Axes::drawBackscatterAxes() {
     const double low = rowsToThousands(st_.BackRowLow, s_.Units, s_.CEILOMETER);
     const double high = rowsToThousands(st_.BackRowHigh, s_.Units, s_.CEILOMETER);
-    if (s_.Backscatter_Show_Grid == 1 && pics_.picLines) drawHeightAxis(low, high, *pics_.picLines, 0, -1, 1);
-    if (pics_.picYLabelsBack) drawHeightAxis(low, high, *pics_.picYLabelsBack, 0, 0, 1);
-    if (pics_.picXLabelsBack) drawProfileXAxis(st_.BackValueLow, st_.BackValueHigh, *pics_.picXLabelsBack, 0);
+    if (s_.Backscatter_Show_Grid == 1 && pics_.picLines) drawHeightAxis(low, high, *pics_.picLines, kColourBlack, -1, 1);
+    if (pics_.picYLabelsBack) drawHeightAxis(low, high, *pics_.picYLabelsBack, kColourBlack, 0, 1);
+    if (pics_.picXLabelsBack) drawProfileXAxis(st_.BackValueLow, st_.BackValueHigh, *pics_.picXLabelsBack, kColourBlack);
 }
 
-void Axes::drawProfileXAxis(double l, double u, Canvas& pic, int16_t colour) {
+void Axes::drawProfileXAxis(double l, double u, Canvas& pic, Colour colour) {
     if (!usable(l) || !usable(u)) return;
     const long long n = static_cast<long long>(roundHalfEven((u - l) / 10));
     const double m = pow10i(digitsOf(n) - 1);
@@ -268,7 +268,7 @@ void Axes::drawProfileXAxis(double l, double u, Canvas& pic, int16_t colour) {
     if (s_.Backscatter_Show_Grid == 1 && pics_.picLines) drawXTicks(l, u, first, step, *pics_.picLines, colour, -1);
 }
 
-void Axes::drawXTicks(double l, double u, double first, double d, Canvas& pic, int16_t colour, int16_t grid) {
+void Axes::drawXTicks(double l, double u, double first, double d, Canvas& pic, Colour colour, int16_t grid) {
     if (grid != 0 && grid != -1) return;
     if (!(u - l != 0) || !(d > 0) || !usable(first) || !usable(u - l)) return;
     ScaleGuard guard(pic);
@@ -319,6 +319,7 @@ void Axes::updateAxisCaptions() {
         captions.image = metres ? YAxisImage::AltitudeM : YAxisImage::AltitudeFt;
     st_.UnitText = metres ? "[m]" : "[ft]";
     if (hooks.setValuesCaption) hooks.setValuesCaption(metres ? "Instant Values [m]" : "Instant Values [ft]");
+    if (hooks.captionsChanged) hooks.captionsChanged();
 }
 
 }  // namespace nb

@@ -12,6 +12,7 @@
 #include "display/canvas.h"
 #include "display/graphstate.h"
 #include "link/records.h"
+#include "platform/palette.h"
 
 namespace nb {
 
@@ -41,6 +42,7 @@ struct AxesHooks {
     std::function<bool()> linePlotChecked;  // mnuLinePlot
     std::function<bool()> splitScreenChecked;
     std::function<void(const std::string&)> setValuesCaption;  // fraValues caption
+    std::function<void()> captionsChanged;  // the change notice of `captions`
 };
 
 // The surfaces the axes draw on; any may be absent.
@@ -61,17 +63,17 @@ public:
     AxisCaptions captions;
 
     void redrawAxisLabels();
-    void drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, int16_t colour, int16_t invert);
-    void drawTimeAxisTicks(double start, double end, double firstTick, double step, Canvas& pic, int16_t colour,
+    void drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour colour, int16_t invert);
+    void drawTimeAxisTicks(double start, double end, double firstTick, double step, Canvas& pic, Colour colour,
                            int16_t grid);
     void drawCloudYLabels();
-    void drawHeightAxis(double low, double high, Canvas& pic, int16_t colour, int16_t grid, int16_t kind);
-    void drawYTicks(double low, double high, double firstTick, double step, Canvas& pic, int16_t colour,
+    void drawHeightAxis(double low, double high, Canvas& pic, Colour colour, int16_t grid, int16_t kind);
+    void drawYTicks(double low, double high, double firstTick, double step, Canvas& pic, Colour colour,
                     int16_t grid);
     void drawStepLinearAxis(double low, double high, Canvas& pic, int16_t grid, int16_t preset);
     void drawBackscatterAxes();
-    void drawProfileXAxis(double low, double high, Canvas& pic, int16_t colour);
-    void drawXTicks(double low, double high, double firstTick, double step, Canvas& pic, int16_t colour,
+    void drawProfileXAxis(double low, double high, Canvas& pic, Colour colour);
+    void drawXTicks(double low, double high, double firstTick, double step, Canvas& pic, Colour colour,
                     int16_t grid);
     void updateAxisCaptions();
 

@@ -130,7 +130,7 @@ void plotCloudHits(Canvas& pic, int16_t column, int16_t low, int16_t high, const
     if (s.Step_Linear != 0)
         for (int i = 1; i <= 3; ++i) hitRows[i] = mapStepLinearHeight(hitRows[i], 0, s.Step_Linear);
 
-    auto plot = [&](int32_t h, int32_t colour) {
+    auto plot = [&](int32_t h, Colour colour) {
         if (h == 0) return;  // zero heights are never hits
         const double row = h / 10.0;
         if (row > low) pic.pset(column, row + 1 - low, bgrToRgb(colour));

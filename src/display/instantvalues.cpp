@@ -23,18 +23,50 @@ std::string windowConditionText(const std::string& field) {
 }
 
 StatusVerdict statusFromAlarmChar(const std::string& c) {
-    if (c == "0") return {"Status: OK", kBlack};
-    if (c == "W") return {"Status: WARN", kRed};
-    if (c == "A" || c == "1" || c == "4" || c == "5" || c == "6") return {"Status: ALARM", kRed};
-    if (c == "2") return {"Setup altered", kRed};
-    return {"Status: ?", kRed};
+    if (c == "0") return {"Status: OK", kColourBlack};
+    if (c == "W") return {"Status: WARN", kColourRed};
+    if (c == "A" || c == "1" || c == "4" || c == "5" || c == "6") return {"Status: ALARM", kColourRed};
+    if (c == "2") return {"Setup altered", kColourRed};
+    return {"Status: ?", kColourRed};
 }
 
 InstantValues::InstantValues(Settings& settings, GraphState& state, CurrentMessage& message,
                              const InstrumentParams& params, Panels* panels)
     : s_(settings), st_(state), msg_(message), params_(params), panels_(panels) {}
 
+void InstantValues::notify() {
+    if (changed) changed();
+}
+
+void InstantValues::setValuesCaption(const std::string& caption) {
+    fraValuesCaption_ = caption;
+    notify();
+}
+
+void InstantValues::setValuesFrame(const std::string& caption, Colour colour) {
+    fraValuesCaption_ = caption;
+    fraValuesColour_ = colour;
+    notify();
+}
+
+void InstantValues::setDateTime(const std::string& caption, Colour colour) {
+    dateTimeCaption_ = caption;
+    dateTimeColour_ = colour;
+    notify();
+}
+
 void InstantValues::updateInstantValues(const std::string& text) {
+    // What was set is shown also when a step fails half-way (the failure
+    // goes on to the caller).
+    struct NotifyOnExit {
+        InstantValues& v;
+        ~NotifyOnExit() {
+            try {
+                v.notify();
+            } catch (...) {
+            }
+        }
+    } notifyOnExit{*this};
     const int16_t type = s_.CEILOMETER;
     const int16_t kind = msg_.MsgType;
     const bool newer = isNewerFamily(type);
@@ -54,7 +86,7 @@ void InstantValues::updateInstantValues(const std::string& text) {
     int unitFlag = 0;
     auto& d = msg_.StatusDigits;
     auto battery = [&](bool on) {
-        if (panels_) panels_->setBatteryPanel(on ? "Working from Battery" : "", on ? kRed : kBlack);
+        if (panels_) panels_->setBatteryPanel(on ? "Working from Battery" : "", on ? kColourRed : kColourBlack);
     };
     switch (type) {
     case kKR15:
@@ -104,8 +136,8 @@ void InstantValues::updateInstantValues(const std::string& text) {
     if (hooks.updateStatusText) hooks.updateStatusText();
 
     // 7. Units
-    fraValuesColour = kBlack;
-    fraValuesCaption = "Instant Values " + st_.UnitText;
+    fraValuesColour_ = kColourBlack;
+    fraValuesCaption_ = "Instant Values " + st_.UnitText;
     if ((unitFlag != 0 && s_.Units != 1) || (unitFlag == 0 && s_.Units != 0)) {
         s_.Units = unitFlag != 0 ? 1 : 0;
         s_.Clouds_Y_User_Defined = 0;
@@ -170,7 +202,8 @@ void InstantValues::updateInstantValues(const std::string& text) {
 void InstantValues::clearInstantValues() {
     captions.lblCloudtext = {"Cloud Height 1", "Cloud Height 2", "Cloud Height 3"};
     captions.CloudValue = {"", "", ""};
-    if (panels_) panels_->setStatusPanel("Status:    OK", kBlack);
+    notify();
+    if (panels_) panels_->setStatusPanel("Status:    OK", kColourBlack);
     if (hooks.clearSkyCondition) hooks.clearSkyCondition();
     const int16_t type = s_.CEILOMETER;
     const char* zeros = type == kKR15 ? "0000000000" : isNewerFamily(type) ? "000000000000" : "00000000";

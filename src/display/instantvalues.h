@@ -1,9 +1,12 @@
 #pragma once
 // The instant-values panel as a plain model: the captions of the value and
 // label controls (CloudValue 0..2, lblCloudtext 0..2), the fraValues frame
-// caption and colour, and the Status and Battery panels through nb::Panels.
-// Other parts read the value captions from here (the hit plot, the history,
-// the sky-condition window), so the exact texts are part of the interface.
+// caption and colour, the date-time label's caption and colour, and the
+// Status and Battery panels through nb::Panels. Other parts read the value
+// captions from here (the hit plot, the history, the sky-condition window),
+// so the exact texts are part of the interface. Every change is announced
+// through `changed`, so the window shows it when it happens, whether or not
+// the one-second clock runs (it stands still during playback).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +17,7 @@
 #include "link/instrument.h"
 #include "link/panels.h"
 #include "link/records.h"
+#include "platform/palette.h"
 
 namespace nb {
 
@@ -32,10 +36,10 @@ struct InstantValuesHooks {
 // a leading "0" dropped, then the verdict when numeric.
 std::string windowConditionText(const std::string& field);
 
-// Status-panel text and palette colour for the alarm character.
+// Status-panel text and colour for the alarm character.
 struct StatusVerdict {
     std::string text;
-    int16_t colour = 0;
+    Colour colour = kColourBlack;
 };
 StatusVerdict statusFromAlarmChar(const std::string& c);
 
@@ -45,15 +49,32 @@ public:
                   Panels* panels = nullptr);
 
     InstantValuesHooks hooks;
+    // The change notice: called after each change of what the panel shows.
+    std::function<void()> changed;
+    // Read by the others; written only here.
     HitCaptions captions;
-    std::string fraValuesCaption = "Instant Values [ft]";
-    int16_t fraValuesColour = 0;  // palette index
+
+    const std::string& valuesCaption() const { return fraValuesCaption_; }  // fraValues
+    Colour valuesColour() const { return fraValuesColour_; }
+    const std::string& dateTimeCaption() const { return dateTimeCaption_; }  // lblDateTime
+    Colour dateTimeColour() const { return dateTimeColour_; }
 
     void updateInstantValues(const std::string& text);
     void clearInstantValues();
-    void setValuesCaption(const std::string& caption) { fraValuesCaption = caption; }
+    // The frame's caption alone (the unit switch), or with its colour (the
+    // receive clock's "Last Values" in red).
+    void setValuesCaption(const std::string& caption);
+    void setValuesFrame(const std::string& caption, Colour colour);
+    // The date-time label, written by the receive clock and by playback.
+    void setDateTime(const std::string& caption, Colour colour);
 
 private:
+    void notify();
+
+    std::string fraValuesCaption_ = "Instant Values [ft]";
+    Colour fraValuesColour_ = kColourBlack;
+    std::string dateTimeCaption_ = "Date, Time";
+    Colour dateTimeColour_ = kColourBlack;
     Settings& s_;
     GraphState& st_;
     CurrentMessage& msg_;

@@ -47,7 +47,7 @@ void drawMissingColumn(Canvas& pic, int column) {
     pic.setPixelScale();
     pic.drawWidth = 1;
     const int h = pic.height();
-    pic.line(column, h, column, h - 4, paletteRgb(kLightRed));
+    pic.line(column, h, column, h - 4, paletteRgb(PaletteIndex::kLightRed));
 }
 
 void toggleCursorMark(Canvas& pic, int column) {
@@ -57,7 +57,7 @@ void toggleCursorMark(Canvas& pic, int column) {
     pic.setPixelScale();
     pic.drawWidth = 1;
     const int h = pic.height();
-    pic.line(column, h, column, h - 5, paletteRgb(kGreen));
+    pic.line(column, h, column, h - 5, paletteRgb(PaletteIndex::kGreen));
     pic.drawMode = mode;
 }
 
@@ -136,9 +136,9 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
             eraseGridIfDrawn();
             const long long shift = m + gap + col - w;
             if (hooks.autoPrintChecked && hooks.autoPrintChecked()) {
-                if (panels_) panels_->setActionPanel("Printing Graph", kBlack);
+                if (panels_) panels_->setActionPanel("Printing Graph", kColourBlack);
                 if (hooks.printGraph) hooks.printGraph();
-                if (panels_) panels_->setActionPanel("", kBlack);
+                if (panels_) panels_->setActionPanel("", kColourBlack);
                 if (hooks.emptyHistory) hooks.emptyHistory();
                 clearCloudGraph();
                 col = 0;

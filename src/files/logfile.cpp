@@ -241,7 +241,7 @@ void LogFiles::mnuLogOnClick() {
         if (hooks_.setLogButton) hooks_.setLogButton(true);
         if (settings_.Main_Caption.empty() && hooks_.setCaption)
             hooks_.setCaption(loggingTitle(windowTitle, state.LogFileName));
-        panels_.setLogPanel("LOG ON", kBlack);
+        panels_.setLogPanel("LOG ON", kColourBlack);
     } catch (const RuntimeError& e) {
         reportError(e);
     } catch (const std::exception& e) {
@@ -255,7 +255,7 @@ void LogFiles::mnuLogOffClick() {
     try {
         if (hooks_.setLogMenus) hooks_.setLogMenus(false);
         if (hooks_.setLogButton) hooks_.setLogButton(false);
-        panels_.setLogPanel("LOG OFF", kBlack);
+        panels_.setLogPanel("LOG OFF", kColourBlack);
         if (hooks_.setCaption) hooks_.setCaption(windowTitle);
         writer_.append(state.LogFileName, trailerLine(clock_.now()));
         if (settings_.Enable_Zip != 0) {
@@ -284,7 +284,7 @@ void LogFiles::writeMessageToLog(int16_t fileNum, const std::string& message) {
                 on_ = false;
                 try {
                     if (hooks_.setLogMenus) hooks_.setLogMenus(false);
-                    panels_.setLogPanel("DISK FULL", kBlack);
+                    panels_.setLogPanel("DISK FULL", kColourBlack);
                 } catch (...) {
                 }
             }
@@ -324,13 +324,13 @@ void LogFiles::clockLogStep() {
     if (on_) {
         rollLogSliceIfDue();
         try {
-            panels_.setLogPanel(freeSpaceText(logDriveFreeBytes()), kBlack);
+            panels_.setLogPanel(freeSpaceText(logDriveFreeBytes()), kColourBlack);
         } catch (...) {
         }
         return;
     }
     try {
-        if (panels_.logPanelText() != "DISK FULL") panels_.setLogPanel("LOG OFF", kBlack);
+        if (panels_.logPanelText() != "DISK FULL") panels_.setLogPanel("LOG OFF", kColourBlack);
     } catch (...) {
     }
 }

@@ -197,7 +197,7 @@ void Playback::resetOfflineState() {
 }
 
 void Playback::showMessageTime(OleDate stamp) {
-    if (hooks_.setTimeLabel) hooks_.setTimeLabel(offlineTimeLabel(stamp), kGreen);
+    if (hooks_.setTimeLabel) hooks_.setTimeLabel(offlineTimeLabel(stamp), kColourGreen);
     learner_.playback(stamp);
 }
 
@@ -502,9 +502,9 @@ void Playback::playOfflineFile() {
                 // A Stop pressed during the last yield must not stop the next play.
                 state_.StopPlayback = 0;
                 if (checked(hooks_.autoPrintChecked)) {
-                    panels_.setActionPanel("Printing Graph", 0);
+                    panels_.setActionPanel("Printing Graph", kColourBlack);
                     if (hooks_.printGraph) hooks_.printGraph();
-                    panels_.setActionPanel("", 0);
+                    panels_.setActionPanel("", kColourBlack);
                     waiter_.yield();
                 }
                 message(kEndOfFileText);

@@ -79,7 +79,7 @@ struct PlaybackHooks {
     std::function<void(PlaybackButton, bool visible)> setButtonVisible;
     std::function<std::string()> windowTitle;  // WindowTitle
     std::function<void(const std::string& caption)> setCaption;
-    std::function<void(const std::string& text, int16_t paletteIndex)> setTimeLabel;  // lblDateTime
+    std::function<void(const std::string& text, Colour colour)> setTimeLabel;  // lblDateTime
 
     // Display.
     std::function<void()> showCloudHitView;  // a kind without profile switches the view

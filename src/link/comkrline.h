@@ -92,7 +92,8 @@ private:
     std::string device_;
     bool dtr_ = false;
     bool rts_ = false;
-    int16_t rThreshold_ = 0;
+    // Receive events are on from the start; only the modem dialogue turns them off.
+    int16_t rThreshold_ = 1;
     int16_t sThreshold_ = 0;
     std::string parityReplace_ = "?";
     int16_t commEvent_ = 0;

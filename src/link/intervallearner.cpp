@@ -28,7 +28,7 @@ bool IntervalLearner::collectAndCompare(OleDate t, bool showTexts, bool isLive) 
     if (link_.IntervalState < 0 || link_.IntervalState > kStateCompare) link_.IntervalState = 0;
     if (link_.IntervalState < kStateCompare) {
         link_.MsgTimes[static_cast<size_t>(link_.IntervalState)] = t;
-        if (showTexts) panels_.setActionPanel("Interval Seek", 0);
+        if (showTexts) panels_.setActionPanel("Interval Seek", kColourBlack);
         ++link_.IntervalState;
         if (link_.IntervalState < kStateCompare) return false;
     }
@@ -54,7 +54,7 @@ bool IntervalLearner::collectAndCompare(OleDate t, bool showTexts, bool isLive) 
 
     storeInterval(d1);
     if (isLive) {
-        if (showTexts) panels_.setActionPanel("MSG Interval: " + withLeadingBlank(d1) + "s", 0);
+        if (showTexts) panels_.setActionPanel("MSG Interval: " + withLeadingBlank(d1) + "s", kColourBlack);
         link_.IntervalCandidate = clampInt16(d1);
     }
     return true;

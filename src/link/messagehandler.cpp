@@ -121,7 +121,7 @@ bool MessageHandler::step(const std::string& framed, F&& f) {
 void MessageHandler::handleMessage(const std::string& framed) {
     link_.HandlingMessage = true;
     step(framed, [&] { panels_.setHourglass(); });
-    step(framed, [&] { panels_.setActionPanel("Handling message", 0); });
+    step(framed, [&] { panels_.setActionPanel("Handling message", kColourBlack); });
 
     const OleDate now = clock_.now();
     // Every message counts as an arrival, modem words and bad frames too.
@@ -268,7 +268,7 @@ void MessageHandler::handleAccepted(const std::string& framed, const std::string
 
 void MessageHandler::finish() {
     try {
-        panels_.setActionPanel("", 0);
+        panels_.setActionPanel("", kColourBlack);
     } catch (...) {
     }
     try {

@@ -18,13 +18,9 @@
 #include "link/panels.h"
 #include "link/records.h"
 #include "platform/clock.h"
+#include "platform/palette.h"
 
 namespace nb {
-
-// Colour values of the status-bar setters and labels (palette colours 0 and
-// 4 as 0x00BBGGRR numbers).
-constexpr int16_t kColourBlack = 0;
-constexpr int16_t kColourRed = 128;
 
 class MessageHandler {
 public:

@@ -82,9 +82,9 @@ void PortController::mnuOpenPortClick() {
             // minute; a Close Port meanwhile has already set the marks and
             // panels for a closed port, and they must stay that way.
             if (!line_.portOpen()) return;
-            panels_.setErrorsPanel("Dialling", kBlack);
+            panels_.setErrorsPanel("Dialling", kColourBlack);
         } else {
-            panels_.setErrorsPanel("NO MESSAGE", kRed);
+            panels_.setErrorsPanel("NO MESSAGE", kColourRed);
         }
         setButtons(true, false);
         // The overdue supervision counts from the opening.
@@ -130,8 +130,8 @@ void PortController::mnuClosePortClick() {
     }
     setChecks(false);
     setButtons(false, true);
-    panels_.setErrorsPanel("OFF-line", kRed);
-    panels_.setStatusPanel("", kBlack);
+    panels_.setErrorsPanel("OFF-line", kColourRed);
+    panels_.setStatusPanel("", kColourBlack);
 }
 
 void PortController::comKRLineOnComm() {
@@ -148,11 +148,11 @@ void PortController::comKRLineOnComm() {
         } else {
             switch (line_.commEvent()) {
                 case kCommEventOverrun:
-                    panels_.setErrorsPanel("Overrun", kRed);
+                    panels_.setErrorsPanel("Overrun", kColourRed);
                     recoverFromCommError();
                     break;
                 case kCommEventRxParity:
-                    panels_.setErrorsPanel("Parity Error", kRed);
+                    panels_.setErrorsPanel("Parity Error", kColourRed);
                     recoverFromCommError();
                     break;
                 default:
@@ -170,17 +170,17 @@ void PortController::comKRLineOnComm() {
 }
 
 void PortController::recoverFromCommError() {
-    panels_.setActionPanel("Recovery from error", kBlack);
+    panels_.setActionPanel("Recovery from error", kColourBlack);
     std::string dumped;
     try {
         waitForQuietLine();
         if (line_.portOpen()) dumped = line_.input();
     } catch (...) {
-        panels_.setActionPanel("", kBlack);
+        panels_.setActionPanel("", kColourBlack);
         throw;
     }
     if (hooks_.addToMessageWindow) hooks_.addToMessageWindow("The following message dumped:\n\r" + dumped);
-    panels_.setActionPanel("", kBlack);
+    panels_.setActionPanel("", kColourBlack);
 }
 
 void PortController::lblXaxisClick() { link_.IntervalState = 0; }

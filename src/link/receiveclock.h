@@ -56,9 +56,9 @@ public:
         std::function<void()> rollLogSliceIfDue;
         // GetDiskFreeBytes of the log drive; may throw when it cannot be read.
         std::function<long long()> logDriveFreeBytes;
-        std::function<void(const std::string& caption, int16_t colour)> setDateTimeLabel;  // lblDateTime
+        std::function<void(const std::string& caption, Colour colour)> setDateTimeLabel;  // lblDateTime
         std::function<std::string()> valuesFrameCaption;                                   // fraValues
-        std::function<void(const std::string& caption, int16_t colour)> setValuesFrame;
+        std::function<void(const std::string& caption, Colour colour)> setValuesFrame;
         std::function<std::string()> unitText;  // GraphState.UnitText
         std::function<void(const std::string& text)> sendModemInit;
     };

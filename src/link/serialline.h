@@ -100,7 +100,7 @@ private:
     bool open_ = false;
     bool dtr_ = false;
     bool rts_ = false;
-    int16_t rth_ = 0;
+    int16_t rth_ = 1;  // as the real control: receive events on
     int16_t sth_ = 0;
     std::string parity_ = "?";
 };

@@ -1,12 +1,17 @@
 #pragma once
-// The 16 standard colours by index, and settings colours stored as decimal
-// 0x00BBGGRR numbers (red in the low byte).
+// Colours as every piece of code hands them to another: colour values
+// 0x00BBGGRR (red in the low byte), the form the settings file stores them
+// in. The 16 standard palette colours are named by index only where a colour
+// is chosen; the index is turned into its value right there, so no index can
+// pass for a value (an index is a distinct type that does not convert).
 #include <QColor>
 #include <cstdint>
 
 namespace nb {
 
-enum PaletteIndex : int16_t {
+using Colour = int32_t;
+
+enum class PaletteIndex : int16_t {
     kBlack = 0,
     kDarkBlue = 1,
     kGreen = 2,
@@ -25,11 +30,23 @@ enum PaletteIndex : int16_t {
     kWhite = 15,
 };
 
-QRgb paletteRgb(int index);
-// The colour value of a palette index as the settings and labels store it
-// (0x00BBGGRR): palette 4 is 128, palette 12 is 255.
-int32_t paletteBgr(int index);
-QRgb bgrToRgb(int32_t bgr);
-int32_t rgbToBgr(QRgb rgb);
+constexpr Colour paletteColour(PaletteIndex index) {
+    constexpr Colour values[16] = {
+        0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+        0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+    };
+    return values[static_cast<int>(index) & 15];
+}
+
+// The colours the program's texts and panels are given.
+constexpr Colour kColourBlack = paletteColour(PaletteIndex::kBlack);
+constexpr Colour kColourGreen = paletteColour(PaletteIndex::kGreen);  // 0x008000
+constexpr Colour kColourRed = paletteColour(PaletteIndex::kRed);      // 128: the only red of the status bar
+constexpr Colour kColourLightRed = paletteColour(PaletteIndex::kLightRed);
+static_assert(kColourRed == 128 && kColourLightRed == 255 && kColourGreen == 0x008000);
+
+QRgb paletteRgb(PaletteIndex index);
+QRgb bgrToRgb(Colour bgr);
+Colour rgbToBgr(QRgb rgb);
 
 }  // namespace nb

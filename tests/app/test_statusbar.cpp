@@ -6,21 +6,19 @@
 using namespace nb;
 
 namespace {
-const int16_t kRedColour = static_cast<int16_t>(paletteBgr(kRed));             // 128
-const int16_t kLightRedColour = static_cast<int16_t>(paletteBgr(kLightRed));   // 255
-const int16_t kBlackColour = 0;
+const Colour kRedColour = paletteColour(PaletteIndex::kRed);            // 128
+const Colour kLightRedColour = paletteColour(PaletteIndex::kLightRed);  // 255
+const Colour kBlackColour = 0;
 
 struct StatusBarFixture : ::testing::Test {
-    StatusBarModel model;
+    CountingBeeper beeper;
     bool portIsOpen = false;
+    StatusBarModel model{beeper, [this] { return portIsOpen; }};
     bool skyChecked = false;
-    int beeps = 0;
     std::vector<std::string> skyTexts;
     void SetUp() override {
-        model.portOpen = [this] { return portIsOpen; };
-        model.beep = [this] { ++beeps; };
         model.skyWindowChecked = [this] { return skyChecked; };
-        model.updateSkyWindowStatus = [this](const std::string& t, int16_t) { skyTexts.push_back(t); };
+        model.updateSkyWindowStatus = [this](const std::string& t, Colour) { skyTexts.push_back(t); };
     }
 };
 }  // namespace
@@ -37,7 +35,7 @@ TEST_F(StatusBarFixture, DesignStateShowsBothMembersOfEveryPair) {
 
 TEST_F(StatusBarFixture, PicturePairFollowsOnlyPaletteRed) {
     struct Case {
-        void (StatusBarModel::*setter)(const std::string&, int16_t);
+        void (StatusBarModel::*setter)(const std::string&, Colour);
         PanelKey image, imageVoid;
     } pairs[] = {{&StatusBarModel::setErrorsPanel, PanelKey::ErrorsImage, PanelKey::ErrorsImageVoid},
                  {&StatusBarModel::setStatusPanel, PanelKey::StatusImage, PanelKey::StatusImageVoid},
@@ -51,6 +49,8 @@ TEST_F(StatusBarFixture, PicturePairFollowsOnlyPaletteRed) {
         EXPECT_TRUE(model.visible(p.imageVoid));
         (model.*p.setter)("x", kLightRedColour);
         EXPECT_FALSE(model.visible(p.image)) << "light red is not red";
+        (model.*p.setter)("x", 4);
+        EXPECT_FALSE(model.visible(p.image)) << "the palette index of red is not the colour red";
     }
     EXPECT_EQ(model.errorsPanelText(), "x");
 }
@@ -58,17 +58,17 @@ TEST_F(StatusBarFixture, PicturePairFollowsOnlyPaletteRed) {
 TEST_F(StatusBarFixture, AlarmBeepsOnlyWhenRedWithOpenPortAndExactWord) {
     struct Case {
         const char* text;
-        int16_t colour;
+        Colour colour;
         bool open;
         int beeps;
     } cases[] = {{"Status: ALARM", kRedColour, true, 1},  {"Status: ALARM", kRedColour, false, 0},
                  {"Status: alarm", kRedColour, true, 0},  {"Status: WARN", kRedColour, true, 0},
                  {"Status: ALARM", kBlackColour, true, 0}, {"Status: ALARM", kLightRedColour, true, 0}};
     for (const auto& c : cases) {
-        beeps = 0;
+        beeper.count = 0;
         portIsOpen = c.open;
         model.setStatusPanel(c.text, c.colour);
-        EXPECT_EQ(beeps, c.beeps) << c.text << " open=" << c.open;
+        EXPECT_EQ(beeper.count, c.beeps) << c.text << " open=" << c.open;
     }
 }
 

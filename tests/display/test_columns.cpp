@@ -11,7 +11,7 @@ using namespace nb;
 
 namespace {
 constexpr QRgb kWhitePx = 0xFFFFFFFFu;
-QRgb bgr(int32_t c) { return bgrToRgb(c) | 0xFF000000u; }
+QRgb bgr(Colour c) { return bgrToRgb(c) | 0xFF000000u; }
 
 // Rows 0..10 at 3 samples per row: 31 gates on 30 gate heights of 4 pixels,
 // so gate k (k >= 1) owns pixel rows (30-k)*4+1 .. (31-k)*4.

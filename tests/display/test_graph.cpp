@@ -14,11 +14,11 @@ QRgb opaque(QRgb c) { return c | 0xFF000000u; }
 struct RecordingPanels : Panels {
     std::vector<std::string> actions;
     int hourglass = 0, restored = 0;
-    void setLogPanel(const std::string&, int16_t) override {}
-    void setErrorsPanel(const std::string&, int16_t) override {}
-    void setStatusPanel(const std::string&, int16_t) override {}
-    void setActionPanel(const std::string& t, int16_t) override { actions.push_back(t); }
-    void setBatteryPanel(const std::string&, int16_t) override {}
+    void setLogPanel(const std::string&, Colour) override {}
+    void setErrorsPanel(const std::string&, Colour) override {}
+    void setStatusPanel(const std::string&, Colour) override {}
+    void setActionPanel(const std::string& t, Colour) override { actions.push_back(t); }
+    void setBatteryPanel(const std::string&, Colour) override {}
     std::string logPanelText() const override { return {}; }
     std::string errorsPanelText() const override { return {}; }
     std::string statusPanelText() const override { return {}; }
@@ -53,8 +53,8 @@ struct GraphFixture : ::testing::Test {
     }
     void at(long long secondsAfterT0) { msg.MessageTime = addSeconds(t0, secondsAfterT0); }
     bool painted(int column) const { return pic.pixel(column, 10) == opaque(bgrToRgb(s.Clouds_Color[2])); }
-    bool missingMark(int column) const { return pic.pixel(column, 39) == opaque(paletteRgb(kLightRed)); }
-    bool cursorAt(int column) const { return pic.pixel(column, 36) == opaque(paletteRgb(kGreen)); }
+    bool missingMark(int column) const { return pic.pixel(column, 39) == opaque(paletteRgb(PaletteIndex::kLightRed)); }
+    bool cursorAt(int column) const { return pic.pixel(column, 36) == opaque(paletteRgb(PaletteIndex::kGreen)); }
 };
 }  // namespace
 

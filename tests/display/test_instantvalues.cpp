@@ -9,12 +9,12 @@ using namespace nb;
 namespace {
 struct StatusPanels : Panels {
     std::string status, battery;
-    int16_t statusColour = -1, batteryColour = -1;
-    void setLogPanel(const std::string&, int16_t) override {}
-    void setErrorsPanel(const std::string&, int16_t) override {}
-    void setStatusPanel(const std::string& t, int16_t c) override { status = t, statusColour = c; }
-    void setActionPanel(const std::string&, int16_t) override {}
-    void setBatteryPanel(const std::string& t, int16_t c) override { battery = t, batteryColour = c; }
+    Colour statusColour = -1, batteryColour = -1;
+    void setLogPanel(const std::string&, Colour) override {}
+    void setErrorsPanel(const std::string&, Colour) override {}
+    void setStatusPanel(const std::string& t, Colour c) override { status = t, statusColour = c; }
+    void setActionPanel(const std::string&, Colour) override {}
+    void setBatteryPanel(const std::string& t, Colour c) override { battery = t, batteryColour = c; }
     std::string logPanelText() const override { return {}; }
     std::string errorsPanelText() const override { return {}; }
     std::string statusPanelText() const override { return status; }
@@ -68,15 +68,19 @@ struct ValuesFixture : ::testing::Test {
 };
 }  // namespace
 
+// The panel gets colour values: red is 128 (palette colour 4), which the
+// status bar takes as red; the palette index 4 itself would not be.
 TEST_F(ValuesFixture, StatusCharacterTable) {
     struct Case {
         const char *c, *text;
-        int16_t colour;
+        Colour colour;
     };
-    for (const Case& k : {Case{"0", "Status: OK", 0}, Case{"W", "Status: WARN", 4}, Case{"A", "Status: ALARM", 4},
-                          Case{"1", "Status: ALARM", 4}, Case{"4", "Status: ALARM", 4}, Case{"5", "Status: ALARM", 4},
-                          Case{"6", "Status: ALARM", 4}, Case{"2", "Setup altered", 4}, Case{"B", "Status: ?", 4},
-                          Case{"3", "Status: ?", 4}}) {
+    const Colour red = 128;
+    for (const Case& k : {Case{"0", "Status: OK", 0}, Case{"W", "Status: WARN", red},
+                          Case{"A", "Status: ALARM", red}, Case{"1", "Status: ALARM", red},
+                          Case{"4", "Status: ALARM", red}, Case{"5", "Status: ALARM", red},
+                          Case{"6", "Status: ALARM", red}, Case{"2", "Setup altered", red},
+                          Case{"B", "Status: ?", red}, Case{"3", "Status: ?", red}}) {
         iv.updateInstantValues(message(k.c));
         EXPECT_EQ(panels.status, k.text) << k.c;
         EXPECT_EQ(panels.statusColour, k.colour) << k.c;
@@ -170,7 +174,7 @@ TEST_F(ValuesFixture, FirstMetricMessageSwitchesUnitsOnce) {
     EXPECT_EQ(s.Clouds_Y_User_Defined, 0);
     EXPECT_EQ(s.Backscatter_Y_User_Defined, 0);
     EXPECT_EQ(conversions, 1);
-    EXPECT_EQ(iv.fraValuesCaption, "Instant Values [ft]");  // the unit text as it stood
+    EXPECT_EQ(iv.valuesCaption(), "Instant Values [ft]");  // the unit text as it stood
     iv.updateInstantValues(m);
     EXPECT_EQ(conversions, 1);
 }
@@ -180,7 +184,7 @@ TEST_F(ValuesFixture, BatteryBitOfTheNewerFamily) {
     put(m, p.PosStatusField, "00000000" "1" "000");
     iv.updateInstantValues(m);
     EXPECT_EQ(panels.battery, "Working from Battery");
-    EXPECT_EQ(panels.batteryColour, 4);
+    EXPECT_EQ(panels.batteryColour, 128);
     iv.updateInstantValues(message());
     EXPECT_EQ(panels.battery, "");
     EXPECT_EQ(panels.batteryColour, 0);

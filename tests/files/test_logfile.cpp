@@ -13,11 +13,11 @@ using testutil::writeFile;
 
 class RecordingPanels final : public Panels {
 public:
-    void setLogPanel(const std::string& t, int16_t) override { log = t; }
-    void setErrorsPanel(const std::string& t, int16_t) override { errors = t; }
-    void setStatusPanel(const std::string& t, int16_t) override { status = t; }
-    void setActionPanel(const std::string&, int16_t) override {}
-    void setBatteryPanel(const std::string&, int16_t) override {}
+    void setLogPanel(const std::string& t, Colour) override { log = t; }
+    void setErrorsPanel(const std::string& t, Colour) override { errors = t; }
+    void setStatusPanel(const std::string& t, Colour) override { status = t; }
+    void setActionPanel(const std::string&, Colour) override {}
+    void setBatteryPanel(const std::string&, Colour) override {}
     std::string logPanelText() const override { return log; }
     std::string errorsPanelText() const override { return errors; }
     std::string statusPanelText() const override { return status; }

@@ -59,7 +59,8 @@ protected:
     CurrentMessage current;
     LinkState link;
     ProfileRing ring;
-    StatusBarModel panels;
+    CountingBeeper beeper;
+    StatusBarModel panels{beeper, [this] { return portOpen; }};
     MessageWindowText window;
     FakeClock clock{OleDate::fromParts(2027, 1, 2, 3, 4, 5)};
     ButtonWaiter waiter;
@@ -70,7 +71,7 @@ protected:
     std::vector<std::string> calls;
     std::string caption;
     std::string timeLabel;
-    int16_t timeColour = -1;
+    Colour timeColour = -1;
     std::vector<Column> forward;
     std::vector<Column> backward;
     std::map<PlaybackMenu, bool> menuEnabled, menuChecked;
@@ -91,7 +92,7 @@ protected:
         h.setButtonVisible = [this](PlaybackButton b, bool on) { buttonVisible[b] = on; };
         h.windowTitle = [] { return std::string("Nubiron"); };
         h.setCaption = [this](const std::string& c) { caption = c; };
-        h.setTimeLabel = [this](const std::string& t, int16_t colour) {
+        h.setTimeLabel = [this](const std::string& t, Colour colour) {
             timeLabel = t;
             timeColour = colour;
         };
@@ -481,7 +482,7 @@ TEST_F(PlaybackTest, EnteringStopsLoggingAndClockAndLeavingGivesThemBack) {
     EXPECT_TRUE(buttonVisible[PlaybackButton::CloseFile]);
     EXPECT_TRUE(buttonEnabled[PlaybackButton::CloseFile]);
     EXPECT_EQ(caption, "Nubiron  [" + file + "]");
-    EXPECT_EQ(timeColour, kGreen);
+    EXPECT_EQ(timeColour, 0x008000) << "green as a colour value, not palette index 2";
     EXPECT_TRUE(pb.offlineFileOpen());
 
     calls.clear();

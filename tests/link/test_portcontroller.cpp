@@ -40,14 +40,14 @@ public:
 struct RecordingPanels : Panels {
     struct Entry {
         std::string text;
-        int16_t colour;
+        Colour colour;
     };
     std::vector<Entry> errors, status, action;
-    void setLogPanel(const std::string&, int16_t) override {}
-    void setErrorsPanel(const std::string& t, int16_t c) override { errors.push_back({t, c}); }
-    void setStatusPanel(const std::string& t, int16_t c) override { status.push_back({t, c}); }
-    void setActionPanel(const std::string& t, int16_t c) override { action.push_back({t, c}); }
-    void setBatteryPanel(const std::string&, int16_t) override {}
+    void setLogPanel(const std::string&, Colour) override {}
+    void setErrorsPanel(const std::string& t, Colour c) override { errors.push_back({t, c}); }
+    void setStatusPanel(const std::string& t, Colour c) override { status.push_back({t, c}); }
+    void setActionPanel(const std::string& t, Colour c) override { action.push_back({t, c}); }
+    void setBatteryPanel(const std::string&, Colour) override {}
     std::string logPanelText() const override { return {}; }
     std::string errorsPanelText() const override { return errors.empty() ? "" : errors.back().text; }
     std::string statusPanelText() const override { return status.empty() ? "" : status.back().text; }
@@ -103,7 +103,7 @@ TEST_F(PortControllerTest, OpenWithoutModemWaitsForMessages) {
     EXPECT_EQ(shown, kOpenMarks);
     ASSERT_EQ(panels.errors.size(), 1u);
     EXPECT_EQ(panels.errors[0].text, "NO MESSAGE");
-    EXPECT_EQ(panels.errors[0].colour, kRed);
+    EXPECT_EQ(panels.errors[0].colour, kColourRed);
     EXPECT_EQ(link.IntervalState, 0);
     EXPECT_EQ(current.MessageTime, clock.now());
     EXPECT_EQ(line.sent, "");
@@ -166,7 +166,7 @@ TEST_F(PortControllerTest, ModemDialogue) {
         EXPECT_TRUE(l.rtsEnable());
         ASSERT_FALSE(p.errors.empty());
         EXPECT_EQ(p.errors.back().text, "Dialling");
-        EXPECT_EQ(p.errors.back().colour, kBlack);
+        EXPECT_EQ(p.errors.back().colour, kColourBlack);
         EXPECT_EQ(marks, kOpenMarks);
     }
 }
@@ -306,10 +306,10 @@ TEST_F(PortControllerTest, CloseDropsDtrSoTheModemHangsUp) {
     EXPECT_EQ(line.log.back(), "close");
     EXPECT_EQ(shown, kClosedMarks);
     EXPECT_EQ(panels.errors.back().text, "OFF-line");
-    EXPECT_EQ(panels.errors.back().colour, kRed);
+    EXPECT_EQ(panels.errors.back().colour, kColourRed);
     ASSERT_EQ(panels.status.size(), 1u);
     EXPECT_EQ(panels.status[0].text, "");
-    EXPECT_EQ(panels.status[0].colour, kBlack);
+    EXPECT_EQ(panels.status[0].colour, kColourBlack);
 }
 
 TEST_F(PortControllerTest, CloseWhenClosedOnlyPressesTheButton) {
@@ -341,7 +341,7 @@ TEST_F(PortControllerTest, LineErrorsAreShownAndTheLineIsDumped) {
         line.raise(c.event);
         ASSERT_EQ(panels.errors.size(), 1u);
         EXPECT_EQ(panels.errors[0].text, c.panel);
-        EXPECT_EQ(panels.errors[0].colour, kRed);
+        EXPECT_EQ(panels.errors[0].colour, kColourRed);
         ASSERT_EQ(messageWindow.size(), 1u);
         EXPECT_EQ(messageWindow[0], "The following message dumped:\n\r\x01NX17 garbage");
         EXPECT_EQ(line.pending, "");

@@ -28,12 +28,12 @@ protected:
         line.setPortOpen(true);
         current.MessageTime = clock.now();
         ReceiveClock::Hooks hooks;
-        hooks.setDateTimeLabel = [this](const std::string& t, int16_t c) {
+        hooks.setDateTimeLabel = [this](const std::string& t, Colour c) {
             dateTime = t;
             dateTimeColour = c;
         };
         hooks.valuesFrameCaption = [this] { return frame; };
-        hooks.setValuesFrame = [this](const std::string& t, int16_t c) {
+        hooks.setValuesFrame = [this](const std::string& t, Colour c) {
             frame = t;
             frameColour = c;
         };
@@ -62,7 +62,7 @@ protected:
     testutil::KeyedPanels panels;
     std::vector<std::string> handed;
     std::string dateTime, frame = "Instant Values [feet]";
-    int16_t dateTimeColour = -1, frameColour = -1;
+    Colour dateTimeColour = -1, frameColour = -1;
     std::vector<std::string> modemInits;
     bool logOn = false;
     long long freeBytes = 100000000;

@@ -1,0 +1,217 @@
+// What the real main window shows in its status bar and values frame, read
+// from its widgets: every caption and colour the logic sets reaches the
+// screen at once, also while the one-second clock stands still, and a red
+// alarm shows its square and beeps only while the port is open.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
+
+#include "app/mainwindow.h"
+#include "files/logfile.h"
+#include "platform/beeper.h"
+#include "platform/pty.h"
+#include "sim/generator.h"
+#include "test_util.h"
+
+using namespace nb;
+
+namespace {
+
+// Whether the widget's rendered text has pixels of this colour (the full
+// stems of the glyphs carry the pen colour exactly, or nearly so).
+bool rendersColour(QWidget* w, QRgb colour) {
+    const QImage img = w->grab().toImage();
+    auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (near(qRed(p), qRed(colour)) && near(qGreen(p), qGreen(colour)) && near(qBlue(p), qBlue(colour)))
+                return true;
+        }
+    return false;
+}
+
+const QRgb kRedRgb = qRgb(128, 0, 0);
+const QRgb kGreenRgb = qRgb(0, 128, 0);
+
+// An NX29 message whose lowest cloud lies at `feet`.
+std::string nx29(double feet, std::optional<char> alarm = std::nullopt) {
+    sim::MessageOptions o;
+    o.layers = std::vector<sim::CloudLayer>{{feet, 3}};
+    o.alarmChar = alarm;
+    return sim::buildMessage(29, 1726, o);
+}
+
+class WindowPanels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        folders = std::make_unique<testutil::ProgramFolders>(root);
+        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
+        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
+        pty = std::make_unique<Pty>(root + "/ttyTEST");
+    }
+
+    // Builds the window on a settings file that opens the port (or not).
+    std::unique_ptr<MainWindow> window(bool portOpen) {
+        testutil::writeFile(folders->settingsFile(), std::string("[NUBIRON]\r\nPort_open=") + (portOpen ? "1" : "0") +
+                                                         "\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" + pty->devicePath() +
+                                                         "\r\n");
+        auto w = std::make_unique<MainWindow>("", &clock, &beeper);
+        w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
+        w->resize(1400, 700);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // One chunk on the line, taken in by one tick of the clock.
+    void send(MainWindow& w, const std::string& bytes) {
+        ASSERT_TRUE(pty->writeAll(bytes));
+        for (int i = 0; i < 2000 && pty->pendingForReader() != 0; ++i) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        QCoreApplication::processEvents();
+        w.tickNow();
+    }
+
+    // A log file of `count` messages 15 s apart, the lowest cloud rising by
+    // 100 ft from message to message.
+    std::string writeLog(int count, std::optional<char> alarm = std::nullopt) {
+        const std::string log = root + "/logs/A6121409.DAT";
+        OleDate t = OleDate::fromParts(2026, 12, 14, 9, 0, 0);
+        std::string bytes = headerLines(t);
+        for (int i = 0; i < count; ++i) {
+            t = addSeconds(t, 15);
+            bytes += logRecord(t, nx29(1000 + 100 * i, alarm));
+        }
+        testutil::writeFile(log, bytes + trailerLine(t));
+        return log;
+    }
+
+    template <typename T = QLabel>
+    T* widget(MainWindow& w, const char* name) {
+        T* found = w.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QTemporaryDir dir;
+    std::string root;
+    std::unique_ptr<testutil::ProgramFolders> folders;
+    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
+    std::unique_ptr<Pty> pty;
+    FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
+    CountingBeeper beeper;
+    std::vector<std::string> boxes;
+};
+
+// The alarm character of a live message goes through the real handler and
+// instant values: the Status panel turns red with its square and the alarm
+// beeps once. Replayed with the port closed, the same alarm shows red without
+// a beep: the status bar asks the serial control itself.
+TEST_F(WindowPanels, AlarmShowsTheRedSquareAndBeepsOnlyWhileThePortIsOpen) {
+    const std::string log = writeLog(1, 'A');
+    auto w = window(true);
+    ASSERT_TRUE(w->startedOk());
+    QLabel* square = widget(*w, "Status_Image");
+    QLabel* gap = widget(*w, "Status_Image_Void");
+    ASSERT_TRUE(square && gap);
+
+    send(*w, nx29(1500, '0'));
+    EXPECT_EQ(w->panels().statusPanelText(), "Status: OK");
+    EXPECT_TRUE(square->isHidden());
+    EXPECT_FALSE(gap->isHidden());
+    QCoreApplication::processEvents();
+    const int barHeight = w->statusBar()->height();
+
+    send(*w, nx29(1500, 'A'));
+    EXPECT_EQ(w->panels().statusPanelText(), "Status: ALARM");
+    EXPECT_FALSE(square->isHidden()) << "the red square shows";
+    EXPECT_TRUE(gap->isHidden());
+    EXPECT_EQ(beeper.count, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->statusBar()->height(), barHeight) << "a square never stretches the bar";
+
+    widget<QAction>(*w, "mnuClosePort")->trigger();
+    ASSERT_EQ(w->panels().errorsPanelText(), "OFF-line");
+    EXPECT_FALSE(widget(*w, "Errors_Image")->isHidden()) << "OFF-line is red";
+    w->playback().openSelection(log);
+    ASSERT_TRUE(w->playback().offlineFileOpen());
+    EXPECT_EQ(w->panels().statusPanelText(), "Status: ALARM");
+    EXPECT_FALSE(square->isHidden());
+    EXPECT_EQ(beeper.count, 1) << "no beep for an alarm played back off-line";
+    w->playback().closeOfflineFile();
+}
+
+// The squares keep their sizes, the panels theirs.
+TEST_F(WindowPanels, SquaresAndPanelsKeepTheirDesignSizes) {
+    auto w = window(false);
+    for (const auto& [name, side] : {std::pair{"Errors_Image", 32}, {"Status_Image", 32}, {"Battery_Image", 16}}) {
+        QLabel* label = widget(*w, name);
+        ASSERT_TRUE(label);
+        ASSERT_EQ(label->pixmap().size(), QSize(side, side)) << name;
+        EXPECT_EQ(label->pixmap().toImage().pixel(side / 2, side / 2), qRgb(255, 0, 0)) << name;
+    }
+    // 3419 twips at 15 twips a pixel, in a window far wider than the panels.
+    EXPECT_EQ(widget(*w, "Action")->width(), 3419 / 15);
+}
+
+// A file played to its end with the clock stopped: the values frame shows
+// the last message, its time in green.
+TEST_F(WindowPanels, PlaybackShowsTheLastMessageWithItsTimeInGreen) {
+    const std::string log = writeLog(40);
+    auto w = window(false);
+    w->playback().openSelection(log);
+    ASSERT_TRUE(w->playback().offlineFileOpen());
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "End of file");
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(widget(*w, "CloudValue0")->text(), "04900") << "the 40th message, not the 39th";
+    EXPECT_EQ(widget(*w, "lblCloudtext0")->text(), "Cloud Height 1");
+    QLabel* dateTime = widget(*w, "lblDateTime");
+    EXPECT_EQ(dateTime->text(), "14-Dec 09:10:00");
+    EXPECT_TRUE(rendersColour(dateTime, kGreenRgb));
+
+    // Leaving off-line mode starts the clock, whose next tick writes now in black.
+    w->playback().closeOfflineFile();
+    w->tickNow();
+    EXPECT_EQ(dateTime->text(), "14-Dec 09:30:00");
+    EXPECT_FALSE(rendersColour(dateTime, kGreenRgb));
+}
+
+// Messages overdue: the frame's "Last Values" and the date label turn red
+// together; the next message brings both back to black.
+TEST_F(WindowPanels, OverdueMessagesTurnTheDateLabelRedWithTheFrame) {
+    auto w = window(true);
+    auto* frame = widget<QGroupBox>(*w, "fraValues");
+    QLabel* dateTime = widget(*w, "lblDateTime");
+    ASSERT_TRUE(frame && dateTime);
+    send(*w, nx29(1500));
+    EXPECT_EQ(widget(*w, "CloudValue0")->text(), "01500") << "shown as the message is handled";
+    EXPECT_FALSE(rendersColour(dateTime, kRedRgb));
+
+    clock.advanceSeconds(200);
+    w->tickNow();
+    EXPECT_EQ(w->panels().errorsPanelText(), "NO MESSAGE");
+    EXPECT_TRUE(frame->title().startsWith("Last Values"));
+    EXPECT_EQ(dateTime->text(), "14-Dec 09:30:00") << "the time of the last message";
+    EXPECT_TRUE(rendersColour(dateTime, kRedRgb));
+
+    send(*w, nx29(1600));
+    EXPECT_TRUE(frame->title().startsWith("Instant Values"));
+    EXPECT_EQ(dateTime->text(), "14-Dec 09:33:20");
+    EXPECT_FALSE(rendersColour(dateTime, kRedRgb));
+}
+
+}  // namespace
