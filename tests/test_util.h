@@ -2,6 +2,7 @@
 // Helpers several test programs share: whole files as bytes, environment
 // variables that are put back, the folder tree the program runs in, and a
 // Panels fake that keeps what each panel last showed.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/panels.h"
@@ -48,6 +50,58 @@ inline bool hasShortInnerLine(const std::string& text) {
     for (std::size_t k = 0; k + 1 < lengths.size(); ++k)
         if (lengths[k] <= 1) return true;
     return false;
+}
+
+// A fresh folder under the temp folder, removed with all it holds, names that
+// are not UTF-8 included (QTemporaryDir leaves those behind).
+class ByteNamedTempDir {
+public:
+    ByteNamedTempDir() {
+        std::string templ = (std::filesystem::temp_directory_path() / "nubiron-test-XXXXXX").string();
+        if (::mkdtemp(templ.data())) path_ = templ;
+    }
+    ~ByteNamedTempDir() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    ByteNamedTempDir(const ByteNamedTempDir&) = delete;
+    ByteNamedTempDir& operator=(const ByteNamedTempDir&) = delete;
+    bool isValid() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A stand-in for an external program (the zip program): an executable script
+// at `path` that records each argument it gets, byte for byte and ended by a
+// NUL, in "<path>.args", and its session id in "<path>.sid".
+inline void writeArgumentRecorder(const std::string& path) {
+    writeFile(path,
+              "#!/bin/sh\n"
+              "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.part\"\n"
+              "cut -d' ' -f6 /proc/$$/stat > \"$0.sid\"\n"
+              "mv \"$0.part\" \"$0.args\"\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// The arguments the recorder at `path` got; nullopt when it has not run
+// within the deadline.
+inline std::optional<std::vector<std::string>> waitForRecordedArguments(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(path + ".args")) {
+        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::vector<std::string> args;
+    const std::string bytes = readFile(path + ".args");
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t end = bytes.find('\0', i);
+        if (end == std::string::npos) break;
+        args.push_back(bytes.substr(i, end - i));
+        i = end + 1;
+    }
+    return args;
 }
 
 // Sets an environment variable for as long as it lives, then restores the

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,6 +40,13 @@ void onTerminationSignal(int) {
 }
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The title is text of the settings file (one byte one character); the path is
+// a file name as the kernel keeps it and is shown as file names are.
+QString caption(const std::string& title, const std::string& path) {
+    if (path.empty()) return latin1(title);
+    return latin1(title) + "  [" + QFile::decodeName(QByteArray::fromStdString(path)) + "]";
+}
 
 ScreenInfo screenInfo() {
     ScreenInfo info;
@@ -291,7 +299,7 @@ void MainWindow::wireLogic() {
         mnuLogOn_->setChecked(on);
         mnuLogOff_->setChecked(!on);
     };
-    logHooks.setCaption = [this](const std::string& c) { setWindowTitle(latin1(c)); };
+    logHooks.setCaption = [this](const std::string& t, const std::string& path) { setWindowTitle(caption(t, path)); };
     logHooks.showError = [this](const RuntimeError& e) { showErrorBox(e); };
     logHooks.showMessage = [this](const std::string& t) { showMessage(t); };
     logs_ = std::make_unique<LogFiles>(settings_, panels_, clock_, fileWriter_, processStarter_, diskSpace_, logHooks);
@@ -366,15 +374,16 @@ void MainWindow::logCommand(bool on) {
 void MainWindow::wirePlayback() {
     PlaybackHooks p;
     p.chooseFiles = [this](const std::string& preset) -> std::optional<std::string> {
+        const auto bytes = [](const QString& name) { return QFile::encodeName(name).toStdString(); };
         const QStringList files = QFileDialog::getOpenFileNames(
-            this, "Open Off-line File", QString::fromLocal8Bit(preset.c_str()),
+            this, "Open Off-line File", QFile::decodeName(QByteArray::fromStdString(preset)),
             "Log files (*.DAT *.dat);;All files (*)");
         if (files.isEmpty()) return std::nullopt;
-        if (files.size() == 1) return files[0].toLocal8Bit().toStdString();
+        if (files.size() == 1) return bytes(files[0]);
         // Several files: the folder, then the names, separated by NUL, as the
         // playback's selection splitter expects.
-        std::string out = QFileInfo(files[0]).absolutePath().toLocal8Bit().toStdString();
-        for (const QString& f : files) out += std::string(1, '\0') + QFileInfo(f).fileName().toLocal8Bit().toStdString();
+        std::string out = bytes(QFileInfo(files[0]).absolutePath());
+        for (const QString& f : files) out += std::string(1, '\0') + bytes(QFileInfo(f).fileName());
         return out;
     };
     p.portOpen = [this] { return port_ && port_->portMarkedOpen(); };
@@ -397,7 +406,7 @@ void MainWindow::wirePlayback() {
     p.setButtonEnabled = setButton;
     p.setButtonVisible = setButton;
     p.windowTitle = [this] { return windowTitle_; };
-    p.setCaption = [this](const std::string& c) { setWindowTitle(latin1(c)); };
+    p.setCaption = [this](const std::string& t, const std::string& path) { setWindowTitle(caption(t, path)); };
     p.setTimeLabel = [this](const std::string& text, Colour colour) { instant_->setDateTime(text, colour); };
     p.updateInstantValues = [this](const std::string& m) { instant_->updateInstantValues(m); };
     p.clearInstantValues = [this] { instant_->clearInstantValues(); };
@@ -658,7 +667,7 @@ void MainWindow::restoreSettings() {
     }
     windowTitle_ = nb::windowTitle(settings_.Main_Caption, com_->commPort());
     logs_->windowTitle = windowTitle_;
-    setWindowTitle(latin1(logs_->loggingOn() ? loggingTitle(windowTitle_, logs_->state.LogFileName) : windowTitle_));
+    setWindowTitle(caption(windowTitle_, logs_->loggingOn() ? logs_->state.LogFileName : std::string()));
     graph_.CompressCounter = 0;
     try {
         computeBackscatterRanges(graph_, settings_);

@@ -39,7 +39,7 @@ SampleRange profileSampleRange(int16_t rowLow, int16_t rowHigh, double spr, int1
 
 template <typename Sample>
 void drawProfileLine(std::span<const Sample> p, int16_t r0, int16_t r1, Canvas& pic, int16_t vl, int16_t vh,
-                     int32_t colour, const ProfileLineInputs& in) {
+                     Colour colour, const ProfileLineInputs& in) {
     const double spr = in.SamplesPerRow;
     if (!std::isfinite(spr)) return;
     const double n = roundHalfEven((static_cast<double>(r1) - r0) * spr + 1);
@@ -167,7 +167,7 @@ void ProfilePlot::redrawBackscatterProfile() {
 
 void ProfilePlot::drawBackscatterProfile(std::span<const int32_t> p) {
     clearPictures();
-    const int32_t black = paletteBgr(kBlack);
+    const Colour black = kColourBlack;
     if (isNewerFamily(s_.CEILOMETER)) {
         SampleRange r =
             profileSampleRange(st_.BackRowLow, st_.BackRowHigh, msg_.SamplesPerRow, params_.ProfileSamples);
@@ -183,18 +183,18 @@ void ProfilePlot::drawBackscatterProfile(std::span<const int32_t> p) {
 }
 
 void ProfilePlot::drawProfileLong(std::span<const int32_t> p, int16_t r0, int16_t r1, Canvas& pic, int16_t vl,
-                                  int16_t vh, int32_t colour) {
+                                  int16_t vh, Colour colour) {
     drawProfileLine(p, r0, r1, pic, vl, vh, colour, lineInputs());
 }
 
 void ProfilePlot::drawProfileSingle(std::span<const float> p, int16_t r0, int16_t r1, Canvas& pic, int16_t vl,
-                                    int16_t vh, int32_t colour) {
+                                    int16_t vh, Colour colour) {
     drawProfileLine(p, r0, r1, pic, vl, vh, colour, lineInputs());
 }
 
 void ProfilePlot::drawAverageProfile(std::span<const float> a) {
     drawProfileSingle(a, st_.BackRowLow, st_.BackRowHigh, pic_, st_.BackValueLow, st_.BackValueHigh,
-                      paletteBgr(kGreen));
+                      kColourGreen);
 }
 
 bool ProfilePlot::averageProfiles(std::span<float> a, ProfileRing& ring, int16_t index, int16_t count,

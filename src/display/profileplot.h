@@ -42,7 +42,7 @@ struct ProfileLineInputs {
 // one side to the other only moves. `colour` is a 0x00BBGGRR value.
 template <typename Sample>
 void drawProfileLine(std::span<const Sample> profile, int16_t rowLow, int16_t rowHigh, Canvas& pic,
-                     int16_t valueLow, int16_t valueHigh, int32_t colour, const ProfileLineInputs& in);
+                     int16_t valueLow, int16_t valueHigh, Colour colour, const ProfileLineInputs& in);
 extern template void drawProfileLine<int32_t>(std::span<const int32_t>, int16_t, int16_t, Canvas&, int16_t,
                                               int16_t, int32_t, const ProfileLineInputs&);
 extern template void drawProfileLine<float>(std::span<const float>, int16_t, int16_t, Canvas&, int16_t, int16_t,
@@ -64,9 +64,9 @@ public:
     // Clears the plot and its strips, draws `profile` in black and the axes.
     void drawBackscatterProfile(std::span<const int32_t> profile);
     void drawProfileLong(std::span<const int32_t> profile, int16_t rowLow, int16_t rowHigh, Canvas& pic,
-                         int16_t valueLow, int16_t valueHigh, int32_t colour);
+                         int16_t valueLow, int16_t valueHigh, Colour colour);
     void drawProfileSingle(std::span<const float> profile, int16_t rowLow, int16_t rowHigh, Canvas& pic,
-                           int16_t valueLow, int16_t valueHigh, int32_t colour);
+                           int16_t valueLow, int16_t valueHigh, Colour colour);
     // The average in green over what is shown; no clearing, no axes.
     void drawAverageProfile(std::span<const float> average);
     // Averages the valid profiles among the `count` newest slots from `index`

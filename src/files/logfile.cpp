@@ -240,7 +240,7 @@ void LogFiles::mnuLogOnClick() {
         if (hooks_.setLogMenus) hooks_.setLogMenus(true);
         if (hooks_.setLogButton) hooks_.setLogButton(true);
         if (settings_.Main_Caption.empty() && hooks_.setCaption)
-            hooks_.setCaption(loggingTitle(windowTitle, state.LogFileName));
+            hooks_.setCaption(windowTitle, state.LogFileName);
         panels_.setLogPanel("LOG ON", kColourBlack);
     } catch (const RuntimeError& e) {
         reportError(e);
@@ -256,7 +256,7 @@ void LogFiles::mnuLogOffClick() {
         if (hooks_.setLogMenus) hooks_.setLogMenus(false);
         if (hooks_.setLogButton) hooks_.setLogButton(false);
         panels_.setLogPanel("LOG OFF", kColourBlack);
-        if (hooks_.setCaption) hooks_.setCaption(windowTitle);
+        if (hooks_.setCaption) hooks_.setCaption(windowTitle, {});
         writer_.append(state.LogFileName, trailerLine(clock_.now()));
         if (settings_.Enable_Zip != 0) {
             const auto result = starter_.startDetached(settings_.Zip_Exe, zipArguments(settings_, state.LogFileName));

@@ -97,7 +97,9 @@ struct LogHooks {
     // mnuLogOn checked / mnuLogOff checked follow `on`.
     std::function<void(bool on)> setLogMenus;
     std::function<void(bool pressed)> setLogButton;
-    std::function<void(const std::string& caption)> setCaption;
+    // The caption: WindowTitle alone when `path` is empty, otherwise with the
+    // log file's path (bytes as on disk) in brackets (see loggingTitle).
+    std::function<void(const std::string& title, const std::string& path)> setCaption;
     // ShowErrorMessage with the failure.
     std::function<void(const RuntimeError& e)> showError;
     // A message box with OK only and the default title.

@@ -83,11 +83,13 @@ bool parseTimeOfDay(std::string_view text, OleDate& time) {
     const auto minute = fieldValue(text, 4, 2);
     const auto second = fieldValue(text, 7, 2);
     if (!hour || !minute || !second) return false;
+    // Fields outside their usual range roll over into the next larger unit,
+    // as in the stamp lines of our own log files ("10:99:05" is 11:39:05 and
+    // "24:00:05" is 00:00:05 of the next day). The line carries no date, so
+    // what rolls past midnight is kept as the time of day it lands on.
     const long long secs = static_cast<long long>(*hour) * 3600 + static_cast<long long>(*minute) * 60 + *second;
-    // A time of day carries no date: whatever does not land inside one day
-    // is no time of day.
-    if (secs < 0 || secs >= 86400) return false;
-    time = OleDate{static_cast<double>(secs) / kSecondsPerDay};
+    const long long ofDay = secs - floorDiv(secs, 86400) * 86400;
+    time = OleDate{static_cast<double>(ofDay) / kSecondsPerDay};
     return true;
 }
 

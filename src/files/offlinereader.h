@@ -52,7 +52,9 @@ private:
 int16_t parseLogTimestamp(std::string_view text, OleDate& stamp);
 
 // Time of day of a Quorvel time line, given the line from its third
-// character on; no date (a value below 1). Sets `time` only on success.
+// character on; no date (a value below 1). The three fields must be numeric;
+// values outside their range roll over, and a time past midnight (or before
+// it) wraps into the day. Sets `time` only on success.
 bool parseTimeOfDay(std::string_view text, OleDate& time);
 
 // SortStrings: sorts elements 2..lastIndex of a 1-based list in place by

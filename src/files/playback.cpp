@@ -168,7 +168,7 @@ void Playback::openFile(const std::string& path) {
 
 void Playback::setCaptionForFile() {
     const std::string title = hooks_.windowTitle ? hooks_.windowTitle() : std::string();
-    if (hooks_.setCaption) hooks_.setCaption(title + "  [" + state_.OfflineFileName + "]");
+    if (hooks_.setCaption) hooks_.setCaption(title, state_.OfflineFileName);
 }
 
 // --- shared procedures -----------------------------------------------------------
@@ -352,7 +352,7 @@ void Playback::releaseFile() {
     open_ = false;
     ++fileGeneration_;
     guarded([&] {
-        if (hooks_.setCaption) hooks_.setCaption(hooks_.windowTitle ? hooks_.windowTitle() : std::string());
+        if (hooks_.setCaption) hooks_.setCaption(hooks_.windowTitle ? hooks_.windowTitle() : std::string(), {});
     });
 }
 

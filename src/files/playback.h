@@ -78,7 +78,9 @@ struct PlaybackHooks {
     std::function<void(PlaybackButton, bool enabled)> setButtonEnabled;
     std::function<void(PlaybackButton, bool visible)> setButtonVisible;
     std::function<std::string()> windowTitle;  // WindowTitle
-    std::function<void(const std::string& caption)> setCaption;
+    // The caption: WindowTitle alone when `path` is empty, otherwise with the
+    // file's path (bytes as on disk) in brackets.
+    std::function<void(const std::string& title, const std::string& path)> setCaption;
     std::function<void(const std::string& text, Colour colour)> setTimeLabel;  // lblDateTime
 
     // Display.

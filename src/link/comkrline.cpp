@@ -8,6 +8,7 @@
 #include <cctype>
 #include <limits>
 
+#include "link/portopenfailure.h"
 #include "platform/errors.h"
 #include "platform/serialports.h"
 
@@ -130,7 +131,11 @@ void ComKRLine::setPortOpen(bool open) {
     if (!ls) invalidProperty();
 
     device_ = port_ >= 1 ? (resolver_ ? resolver_(port_) : resolvePortDevice(port_, {})) : std::string();
-    if (device_.empty()) throw RuntimeError(kErrDeviceUnavailable, "Device unavailable");
+    if (device_.empty()) {
+        PortOpenFailure none;
+        none.port = port_;
+        throw RuntimeError(kErrDeviceUnavailable, describePortOpenFailure(none));
+    }
 
     serial_.setPortName(QString::fromLocal8Bit(device_.c_str()));
     serial_.setBaudRate(ls->baud);
@@ -139,9 +144,16 @@ void ComKRLine::setPortOpen(bool open) {
     serial_.setStopBits(ls->stopBits);
     serial_.setFlowControl(QSerialPort::NoFlowControl);
     if (!serial_.open(QIODevice::ReadWrite)) {
-        // Missing, busy or forbidden: the operator's remedy is the same.
+        // Missing, forbidden or busy: each has its own remedy, so say which.
+        const DeviceAccess access = probeDeviceAccess(device_);
+        const PortOpenFailure failure{.port = port_,
+                                      .device = device_,
+                                      .accessError = access.error,
+                                      .ownerGroup = access.group,
+                                      .error = serial_.error(),
+                                      .systemText = serial_.errorString().toStdString()};
         serial_.clearError();
-        throw RuntimeError(kErrDeviceUnavailable, "Device unavailable");
+        throw RuntimeError(kErrDeviceUnavailable, describePortOpenFailure(failure));
     }
     if (serial_.baudRate() != ls->baud && !serial_.setBaudRate(ls->baud)) {
         closePort(false);

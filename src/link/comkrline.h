@@ -42,7 +42,9 @@ public:
     std::string settings() const override { return settings_; }
     void setSettings(const std::string& s) override;  // 380 on a bad string
     bool portOpen() const override;
-    void setPortOpen(bool open) override;  // 68 missing/busy device, 8005 already open
+    // 68 when the device cannot be opened (its text names the device and the
+    // reason), 8005 when already open.
+    void setPortOpen(bool open) override;
     int16_t inBufferCount() override;
     void discardInput() override;
     std::string input() override;

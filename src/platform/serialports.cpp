@@ -1,5 +1,13 @@
 #include "platform/serialports.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
 namespace nb {
 
 namespace {
@@ -19,6 +27,22 @@ std::string resolvePortDevice(int16_t port, const std::function<std::string(cons
         if (!dev.empty()) return dev;
     }
     return "/dev/ttyS" + std::to_string(port - 1);
+}
+
+DeviceAccess probeDeviceAccess(const std::string& device) {
+    DeviceAccess out;
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0) {
+        out.error = errno;
+        return out;
+    }
+    std::vector<char> buf(16384);
+    group grp {};
+    group* found = nullptr;
+    if (::getgrgid_r(st.st_gid, &grp, buf.data(), buf.size(), &found) == 0 && found) out.group = found->gr_name;
+    // By the ids that an open() is checked against.
+    if (::faccessat(AT_FDCWD, device.c_str(), R_OK | W_OK, AT_EACCESS) != 0) out.error = errno;
+    return out;
 }
 
 }  // namespace nb

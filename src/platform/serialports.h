@@ -13,4 +13,14 @@ namespace nb {
 // Ports below 1 have no device: the result is "".
 std::string resolvePortDevice(int16_t port, const std::function<std::string(const std::string& key)>& portsKeyLookup);
 
+// What the device file itself says, looked at without opening it (opening a
+// serial device moves its modem lines): `error` is the errno of finding it or
+// of the read-write permission check, 0 when this user may open it; `group`
+// is the name of the group that owns it, "" when it cannot be told.
+struct DeviceAccess {
+    int error = 0;
+    std::string group;
+};
+DeviceAccess probeDeviceAccess(const std::string& device);
+
 }  // namespace nb

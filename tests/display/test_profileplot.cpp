@@ -14,8 +14,8 @@ using namespace nb;
 
 namespace {
 
-const QRgb kBlackRgb = paletteRgb(kBlack);
-const QRgb kGreenRgb = paletteRgb(kGreen);
+const QRgb kBlackRgb = paletteRgb(PaletteIndex::kBlack);
+const QRgb kGreenRgb = paletteRgb(PaletteIndex::kGreen);
 
 struct Seg {
     double x1, y1, x2, y2;
@@ -140,7 +140,7 @@ TEST_F(ProfileFixture, ClampWalk) {
         lines.cls();
         std::vector<int32_t> p(kProfileEntries, 0);
         std::copy(k.values.begin(), k.values.end(), p.begin());
-        plot.drawProfileLong(p, 0, 3, lines, k.vl, k.vh, paletteBgr(kBlack));
+        plot.drawProfileLong(p, 0, 3, lines, k.vl, k.vh, kColourBlack);
         expectSegments(segmentsOf(lines), k.want, k.what);
     }
 }
@@ -148,7 +148,7 @@ TEST_F(ProfileFixture, ClampWalk) {
 TEST_F(ProfileFixture, LineLandsOnThePixelsOfItsScaleAndLeavesTheScaleAsFound) {
     lines.setUserScale(5, 6, 7, 8);
     std::vector<int32_t> p(kProfileEntries, 500);
-    plot.drawProfileLong(p, 0, 10, lines, -1000, 1000, paletteBgr(kBlack));
+    plot.drawProfileLong(p, 0, 10, lines, -1000, 1000, kColourBlack);
     EXPECT_DOUBLE_EQ(lines.scaleWidth(), 7);
     EXPECT_DOUBLE_EQ(lines.scaleHeight(), 8);
     // Value 500 is three quarters across; height 5 of 10 is the middle row.
@@ -161,7 +161,7 @@ TEST_F(ProfileFixture, StepLinearHeightsFollowTheMappedScale) {
     s.Back_Step_Linear = 1;
     msg.SamplesPerRow = 2;
     std::vector<int32_t> p(kProfileEntries, 100);
-    plot.drawProfileLong(p, 0, 30, lines, -1000, 1000, paletteBgr(kBlack));
+    plot.drawProfileLong(p, 0, 30, lines, -1000, 1000, kColourBlack);
     const auto seg = segmentsOf(lines);
     ASSERT_EQ(seg.size(), 61u);
     EXPECT_DOUBLE_EQ(seg[0].y2, 0);  // the first sample on the bottom edge
@@ -175,7 +175,7 @@ TEST_F(ProfileFixture, NegativeLowRowStartsAtSampleZeroAlignedWithItsAxis) {
     // does not have. Drawing starts at sample 0, two samples above the bottom.
     msg.SamplesPerRow = 2;
     std::vector<int32_t> p(kProfileEntries, 100);
-    plot.drawProfileLong(p, -1, 3, lines, -1000, 1000, paletteBgr(kBlack));
+    plot.drawProfileLong(p, -1, 3, lines, -1000, 1000, kColourBlack);
     const auto seg = segmentsOf(lines);
     ASSERT_EQ(seg.size(), 7u);  // samples 0..6
     EXPECT_DOUBLE_EQ(seg[0].y2, 2);
@@ -192,10 +192,10 @@ TEST_F(ProfileFixture, NegativeLowRowStartsAtSampleZeroAlignedWithItsAxis) {
 
 TEST_F(ProfileFixture, DegenerateRangesDrawNothing) {
     std::vector<int32_t> p(kProfileEntries, 100);
-    plot.drawProfileLong(p, 4, 4, lines, -1000, 1000, paletteBgr(kBlack));  // one sample
-    plot.drawProfileLong(p, 0, 10, lines, 500, 500, paletteBgr(kBlack));    // no value span
+    plot.drawProfileLong(p, 4, 4, lines, -1000, 1000, kColourBlack);  // one sample
+    plot.drawProfileLong(p, 0, 10, lines, 500, 500, kColourBlack);    // no value span
     msg.SamplesPerRow = 0;
-    plot.drawProfileLong(p, 0, 10, lines, -1000, 1000, paletteBgr(kBlack));
+    plot.drawProfileLong(p, 0, 10, lines, -1000, 1000, kColourBlack);
     EXPECT_TRUE(lines.lines().empty());
 }
 

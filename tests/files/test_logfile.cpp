@@ -114,7 +114,9 @@ protected:
         LogHooks hooks;
         hooks.setLogMenus = [this](bool on) { menus.push_back(on); };
         hooks.setLogButton = [this](bool p) { buttons.push_back(p); };
-        hooks.setCaption = [this](const std::string& c) { caption = c; };
+        hooks.setCaption = [this](const std::string& t, const std::string& p) {
+            caption = p.empty() ? t : loggingTitle(t, p);
+        };
         hooks.showError = [this](const RuntimeError& e) { errorBoxes.push_back(e.number); };
         hooks.showMessage = [this](const std::string& t) { messages.push_back(t); };
         logs = std::make_unique<LogFiles>(settings, panels, clock, writer, starter, disk, hooks);
@@ -276,6 +278,55 @@ TEST_F(LogFilesTest, MissingZipProgramIsReportedUnlessTheSliceChangeRuns) {
     SystemProcessStarter real;
     EXPECT_EQ(real.startDetached(folder + "/no-such-zip", {"-a"}), StartResult::NotFound);
     EXPECT_EQ(real.startDetached("", {}), StartResult::NotFound);
+}
+
+// Folders and names go to the zip program as the bytes they are on disk, in
+// UTF-8 as in Latin-1: the program is found, and both paths it gets exist.
+TEST(LogZip, ZipProgramGetsThePathsByteForByte) {
+    testutil::ByteNamedTempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path();
+    struct Case {
+        const char* name;
+        std::string fileChar, logs, archive, zipFolder, log, archivePath;
+    } cases[] = {
+        {"UTF-8", "A", "Z\xC3\xBCrich/logs", "Archiv f\xC3\xBCr Logs", "Programme \xC3\xA9", "A6121314.DAT", "A6121314"},
+        {"Latin-1", "\xE9", "Z\xFCrich/logs", "Archiv f\xFCr Logs", "Programme \xE9", "\xE9" "6121314.DAT",
+         "\xE9" "6121314"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings settings;
+        settings.File_Char = c.fileChar;
+        settings.Log_File_Path = root + "/" + c.logs;
+        settings.Zip_File_Path = root + "/" + c.archive;
+        settings.Zip_Exe = root + "/" + c.zipFolder + "/zip";
+        settings.Enable_Zip = 1;
+        for (const auto& folder : {settings.Log_File_Path, settings.Zip_File_Path, root + "/" + c.zipFolder})
+            std::filesystem::create_directories(folder);
+        testutil::writeArgumentRecorder(settings.Zip_Exe);
+
+        RecordingPanels panels;
+        FakeClock clock(at(14, 20));
+        PosixFileWriter writer;
+        SystemProcessStarter starter;
+        FakeDiskSpace disk;
+        std::vector<std::string> boxes;
+        LogHooks hooks;
+        hooks.showError = [&](const RuntimeError& e) { boxes.push_back(e.what()); };
+        hooks.showMessage = [&](const std::string& t) { boxes.push_back(t); };
+        LogFiles logs(settings, panels, clock, writer, starter, disk, hooks);
+        logs.mnuLogOnClick();
+        ASSERT_TRUE(logs.loggingOn());
+        logs.mnuLogOffClick();
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+        const std::string log = settings.Log_File_Path + "/" + c.log;
+        const auto args = testutil::waitForRecordedArguments(settings.Zip_Exe);
+        ASSERT_TRUE(args.has_value()) << "the zip program did not run";
+        EXPECT_EQ(*args, (std::vector<std::string>{"-a", settings.Zip_File_Path + "/" + c.archivePath, log}));
+        EXPECT_EQ(readFile(log), headerLines(at(14, 20)) + trailerLine(at(14, 20)));
+    }
 }
 
 TEST_F(LogFilesTest, FailedCreationReportsAndLeavesLoggingOff) {

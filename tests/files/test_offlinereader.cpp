@@ -104,6 +104,53 @@ TEST(OfflineStamp, StampLinesTable) {
     }
 }
 
+// A time line is taken when its three fields are numeric; a field out of its
+// range rolls over instead of dropping the record, wherever it lands.
+TEST(OfflineStamp, QuorvelTimeLinesTable) {
+    auto tod = [](int h, int m, int s) { return OleDate{(h * 3600 + m * 60 + s) / 86400.0}; };
+    struct Case {
+        const char* text;  // the time line from its third character on
+        bool valid;
+        OleDate expected;
+    } cases[] = {
+        {"14:20:05\r\n", true, tod(14, 20, 5)},
+        {"10:99:05\r\n", true, tod(11, 39, 5)},
+        {"24:00:05\r\n", true, tod(0, 0, 5)},
+        {"23:59:60\r\n", true, tod(0, 0, 0)},
+        {"99:99:99\r\n", true, tod(4, 40, 39)},
+        {"-1:00:00\r\n", true, tod(23, 0, 0)},
+        {" 9:05:07\r\n", true, tod(9, 5, 7)},
+        {"1x:00:00\r\n", false, {}},
+        {"14:2x:05\r\n", false, {}},
+        {"14:20:  \r\n", false, {}},
+        {"14:20:0", false, {}},  // too short
+    };
+    for (const auto& c : cases) {
+        OleDate stamp{-7.0};
+        EXPECT_EQ(parseTimeOfDay(c.text, stamp), c.valid) << c.text;
+        EXPECT_EQ(stamp, c.valid ? c.expected : OleDate{-7.0}) << c.text;
+        if (c.valid) {
+            EXPECT_GE(stamp.value, 0.0) << c.text;
+            EXPECT_LT(stamp.value, 1.0) << c.text;
+        }
+    }
+}
+
+TEST_F(OfflineReaderTest, QuorvelRecordsOutOfRangeArePlayedLikeAnyOther) {
+    const std::string path = write("= 24:00:05\r\nABC\r\n\r\n= 10:99:05\r\nDEF\r\n\r\n", "Q.DAT");
+    OfflineReader r(kNX17);
+    r.openPlaybackFile(path);
+    const Read first = next(r);
+    ASSERT_EQ(first.result, kOfflineQuorvel);
+    EXPECT_EQ(first.message, SOH + "ABC\r\n" + ETX + CRLF);
+    EXPECT_EQ(first.stamp, OleDate{5 / 86400.0});
+    const Read second = next(r);
+    ASSERT_EQ(second.result, kOfflineQuorvel);
+    EXPECT_EQ(second.message, SOH + "DEF\r\n" + ETX + CRLF);
+    EXPECT_EQ(second.stamp, OleDate{(11 * 3600 + 39 * 60 + 5) / 86400.0});
+    EXPECT_EQ(next(r).result, kOfflineNone);
+}
+
 TEST_F(OfflineReaderTest, RecordWithLetterInMinutesIsSkippedWhole) {
     const std::string path = write(header() + record("-2026-12-14 12:0x:15", nxMessage("A")) +
                                    record("-2026/12/14 12:00:30", nxMessage("B")) + trailer());

@@ -91,7 +91,9 @@ protected:
         h.setButtonEnabled = [this](PlaybackButton b, bool on) { buttonEnabled[b] = on; };
         h.setButtonVisible = [this](PlaybackButton b, bool on) { buttonVisible[b] = on; };
         h.windowTitle = [] { return std::string("Nubiron"); };
-        h.setCaption = [this](const std::string& c) { caption = c; };
+        h.setCaption = [this](const std::string& t, const std::string& p) {
+            caption = p.empty() ? t : loggingTitle(t, p);
+        };
         h.setTimeLabel = [this](const std::string& t, Colour colour) {
             timeLabel = t;
             timeColour = colour;

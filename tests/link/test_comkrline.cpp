@@ -5,10 +5,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <grp.h>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "link/comkrline.h"
+#include "link/portopenfailure.h"
 #include "platform/errors.h"
 #include "platform/pty.h"
 #include "platform/serialports.h"
@@ -172,6 +178,7 @@ TEST_F(ComKRLineOnPty, ASecondControlOnTheSameDeviceGetsError68) {
         FAIL() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number, kErrDeviceUnavailable);
+        EXPECT_EQ(e.what(), "Device unavailable: " + pty->slavePath() + " is in use by another program");
     }
     EXPECT_FALSE(other.portOpen());
 }
@@ -191,21 +198,81 @@ TEST_F(ComKRLineOnPty, ThroughASymlinkLikeTheSimulatorMakes) {
     EXPECT_EQ(got, "\x02\x03\r\n");
 }
 
-TEST(ComKRLineErrors, MissingDeviceOrBadPortNumberIsError68) {
-    for (const std::string dev : {"/nonexistent/ttyUSB9", "", "/dev/null-not-a-tty"}) {
-        ComKRLine line([&](int16_t) { return dev; });
+// Every device that cannot be opened is error 68; its text says which device
+// and why.
+TEST(ComKRLineErrors, MissingDeviceOrBadPortNumberIsError68WithTheReason) {
+    QTemporaryDir dir;
+    const std::string plainFile = dir.path().toStdString() + "/not-a-tty";
+    std::ofstream(plainFile) << "x";
+    const struct {
+        int16_t port;
+        std::string device;
+        std::string text;  // the start of it for a reason the system words
+    } cases[] = {
+        {1, "/nonexistent/ttyUSB9", "Device unavailable: /nonexistent/ttyUSB9 does not exist"},
+        {1, "/dev/null-not-a-tty", "Device unavailable: /dev/null-not-a-tty does not exist"},
+        {1, "", "Device unavailable: port 1 names no device"},
+        {0, "/dev/ttyS0", "Device unavailable: port 0 names no device"},
+        {1, plainFile, "Device unavailable: " + plainFile + " ("},
+    };
+    for (const auto& c : cases) {
+        ComKRLine line([&](int16_t) { return c.device; });
+        line.setCommPort(c.port);
         try {
             line.setPortOpen(true);
-            FAIL() << dev;
+            ADD_FAILURE() << c.device;
         } catch (const RuntimeError& e) {
-            EXPECT_EQ(e.number, kErrDeviceUnavailable) << dev;
-            EXPECT_STREQ(e.what(), "Device unavailable");
+            EXPECT_EQ(e.number, kErrDeviceUnavailable) << c.device;
+            EXPECT_EQ(std::string(e.what()).substr(0, c.text.size()), c.text) << e.what();
         }
         EXPECT_FALSE(line.portOpen());
     }
-    ComKRLine zero([](int16_t) { return std::string("/dev/ttyS0"); });
-    zero.setCommPort(0);
-    EXPECT_THROW(zero.setPortOpen(true), RuntimeError);
+}
+
+TEST(ComKRLineErrors, OpenFailureTextsTable) {
+    const struct {
+        PortOpenFailure failure;
+        std::string text;
+    } cases[] = {
+        {{1, "/dev/ttyUSB0", ENOENT, "", QSerialPort::DeviceNotFoundError, "No such file or directory"},
+         "Device unavailable: /dev/ttyUSB0 does not exist"},
+        {{1, "/dev/ttyUSB0", EACCES, "dialout", QSerialPort::PermissionError, "Permission denied"},
+         "Device unavailable: no permission to open /dev/ttyUSB0, which belongs to group dialout: the user must be "
+         "a member of that group (log in again after joining it)"},
+        {{2, "/dev/ttyACM0", EACCES, "uucp", QSerialPort::PermissionError, "Permission denied"},
+         "Device unavailable: no permission to open /dev/ttyACM0, which belongs to group uucp: the user must be a "
+         "member of that group (log in again after joining it)"},
+        {{1, "/dev/ttyUSB0", EACCES, "", QSerialPort::PermissionError, "Permission denied"},
+         "Device unavailable: no permission to open /dev/ttyUSB0: the user must be a member of the group that owns "
+         "it (dialout on Debian; log in again after joining it)"},
+        // Held by another copy (its lock) or by a program that opened it for
+        // exclusive use: the file itself may be opened.
+        {{1, "/dev/ttyUSB0", 0, "dialout", QSerialPort::PermissionError, "Permission error while locking the device"},
+         "Device unavailable: /dev/ttyUSB0 is in use by another program"},
+        {{1, "/dev/ttyUSB0", 0, "dialout", QSerialPort::PermissionError, "Device or resource busy"},
+         "Device unavailable: /dev/ttyUSB0 is in use by another program"},
+        {{4, "/dev/ttyS3", 0, "dialout", QSerialPort::ResourceError, "Input/output error"},
+         "Device unavailable: /dev/ttyS3 (Input/output error)"},
+        {{0, "", 0, "", QSerialPort::NoError, ""}, "Device unavailable: port 0 names no device"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(describePortOpenFailure(c.failure), c.text);
+}
+
+TEST(ComKRLineErrors, DeviceProbeTellsMissingFromForbiddenAndNamesTheGroup) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/ttyFAKE";
+    std::ofstream(file) << "x";
+    EXPECT_EQ(probeDeviceAccess(dir.path().toStdString() + "/missing").error, ENOENT);
+    const DeviceAccess ok = probeDeviceAccess(file);
+    EXPECT_EQ(ok.error, 0);
+    const group* own = ::getgrgid(::getegid());
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(ok.group, own->gr_name);
+    // Only a user other than root is refused by the file's mode.
+    if (::geteuid() != 0) {
+        ::chmod(file.c_str(), 0);
+        EXPECT_EQ(probeDeviceAccess(file).error, EACCES);
+    }
 }
 
 TEST(ComKRLineErrors, OutputOnAClosedPortFails) {
