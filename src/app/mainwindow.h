@@ -37,7 +37,6 @@
 class QAction;
 class QGroupBox;
 class QLabel;
-class QSocketNotifier;
 
 namespace nb {
 
@@ -57,7 +56,7 @@ public:
     bool startedOk() const { return startedOk_; }
 
     // Shutdown without the exit question (the Exit command, the end of the
-    // desktop session, SIGTERM / SIGINT).
+    // desktop session, SIGTERM / SIGINT); never stops for a box.
     void shutdownAndQuit();
 
     // For tests and screenshots.
@@ -100,6 +99,9 @@ private:
     void saveSettingsNow();
     void restoreSettings();
     void installSignalHandlers();
+    void terminationSignalled();
+    void runShutdown();
+    bool reportWithoutBox(const std::string& text);
     std::string statusTextNow() const;
 
     // Records
@@ -121,6 +123,8 @@ private:
     std::vector<std::string> loadReports_;
     bool startedOk_ = true;
     bool shuttingDown_ = false;
+    bool startingUp_ = true;             // until the constructor has loaded everything
+    bool terminationRequested_ = false;  // SIGTERM / SIGINT came
     bool saveOnExit_ = true;  // mnuSaveSettings, checked at design
 
     // Services
@@ -170,7 +174,6 @@ private:
     QAction* mnuSaveSettings_ = nullptr;
     QAction* mnuFileOpen_ = nullptr;
     std::array<QAction*, 8> playbackButtons_{};  // by PlaybackButton
-    QSocketNotifier* signalNotifier_ = nullptr;
     QSize laidOutGraph_;
 };
 
