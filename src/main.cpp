@@ -1,9 +1,13 @@
 #include <QApplication>
 #include <clocale>
+#include <csignal>
 
 #include "app/mainwindow.h"
 
 int main(int argc, char** argv) {
+    // A write past the file-size limit then fails with EFBIG and is handled
+    // like a full disk, instead of ending the program in the middle of a record.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     // Numbers in settings and log files always use '.', whatever the desktop.
     std::setlocale(LC_NUMERIC, "C");

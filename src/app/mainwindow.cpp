@@ -12,11 +12,9 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
-#include <QSocketNotifier>
-#include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdio>
 
+#include "app/endrequests.h"
 #include "display/graphwidget.h"
 #include "display/heights.h"
 #include "link/status.h"
@@ -29,15 +27,6 @@
 namespace nb {
 
 namespace {
-
-// SIGTERM and SIGINT reach the event loop through a pipe: a signal handler
-// may do nothing but write a byte, the orderly shutdown runs in the loop.
-int signalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int) {
-    const char b = 1;
-    [[maybe_unused]] auto n = ::write(signalPipe[1], &b, 1);
-}
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -105,20 +94,20 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
       panels_(beeper_, [this] { return com_ && com_->portOpen(); }),
       clock_(clock ? *clock : systemClock_) {
     setObjectName("frmMain");
+    // Before anything can put up a box: a copy ended while a start-up box
+    // waits for an answer must still save its settings and close its log.
+    installSignalHandlers();
     formInitialize();
     buildWidgets();
     buildMenus();
     formLoad(commandLine);
-    installSignalHandlers();
+    startingUp_ = false;
+    // A signal during start-up waited for the load to complete; the shutdown
+    // runs as soon as the event loop does.
+    if (terminationRequested_) QTimer::singleShot(0, this, [this] { shutdownAndQuit(); });
 }
 
-MainWindow::~MainWindow() {
-    tmrClock_.stop();
-    if (signalPipe[0] >= 0) {
-        std::signal(SIGTERM, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
-    }
-}
+MainWindow::~MainWindow() { tmrClock_.stop(); }
 
 // Form_Initialize: the column history is three screen widths long.
 void MainWindow::formInitialize() {
@@ -516,23 +505,15 @@ void MainWindow::formLoad(const std::string& commandLine) {
 }
 
 void MainWindow::installSignalHandlers() {
-    if (!startedOk_) return;
-    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    signalNotifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(signalNotifier_, &QSocketNotifier::activated, this, [this] {
-        char b;
-        while (::read(signalPipe[0], &b, 1) > 0) {
-        }
-        shutdownAndQuit();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = onTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    // The end of the desktop session closes without the exit question too.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { shutdownAndQuit(); });
+    new EndRequests(this, [this] { terminationSignalled(); }, [this] { runShutdown(); });
+}
+
+void MainWindow::terminationSignalled() {
+    terminationRequested_ = true;
+    EndRequests::dismissModalBoxes();
+    // During start-up the shutdown waits until the load is complete: it must
+    // not save settings that are only half read.
+    if (!startingUp_) shutdownAndQuit();
 }
 
 void MainWindow::tmrClockTimer() {
@@ -610,6 +591,7 @@ void MainWindow::showErrorBox(const RuntimeError& e) {
         messageBoxHook(text);
         return;
     }
+    if (reportWithoutBox(text)) return;
     QMessageBox::warning(this, "NUBIRON", latin1(text));
 }
 
@@ -618,6 +600,7 @@ void MainWindow::showMessage(const std::string& text) {
         messageBoxHook(text);
         return;
     }
+    if (reportWithoutBox(text)) return;
     QMessageBox::information(this, "NUBIRON", latin1(text));
 }
 
@@ -693,17 +676,34 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     shutdownAndQuit();
 }
 
-// Form_Unload: each step reported when it fails, the next one runs anyway.
+// Once the program is being ended a modal box would stop the shutdown until
+// someone answers it, and often nobody is there (SIGTERM, the end of the
+// session): the report goes to the standard error instead.
+bool MainWindow::reportWithoutBox(const std::string& text) {
+    if (!shuttingDown_ && !terminationRequested_) return false;
+    const std::string line = "NUBIRON: " + text + (text.empty() || text.back() != '\n' ? "\n" : "");
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return true;
+}
+
 void MainWindow::shutdownAndQuit() {
+    runShutdown();
+    QCoreApplication::quit();
+}
+
+// Form_Unload: each step reported when it fails, the next one runs anyway.
+void MainWindow::runShutdown() {
     if (shuttingDown_) return;
     shuttingDown_ = true;
+    // A second signal ends the process at once, should a step ever hang.
+    EndRequests::restoreDefaultSignals();
     tmrClock_.stop();
     if (startedOk_ && com_) {
         ShutdownRunner steps;
         steps.add("Close port", [this] {
             if (com_->portOpen()) com_->setPortOpen(false);
         });
-        steps.add("Release instance", [this] { claim_.locks.clear(); });
         steps.add("Save settings", [this] {
             if (saveOnExit_) {
                 showNormal();
@@ -713,16 +713,18 @@ void MainWindow::shutdownAndQuit() {
         steps.add("Close log file", [this] {
             if (logs_->loggingOn()) logs_->closeAtShutdown();
         });
+        // The number is given back only now: a copy starting in between could
+        // otherwise take it and read the settings file before it is saved.
+        steps.add("Release instance", [this] { claim_.locks.clear(); });
         std::vector<std::string> failures;
         steps.run([&](const std::string& step, const std::string& message) { failures.push_back(step + ": " + message); });
         if (!failures.empty()) {
             std::string text;
             for (const auto& f : failures) text += f + "\n";
-            // Shown only with a desktop to show it on; the steps have all run.
-            if (QGuiApplication::platformName() != "offscreen") showMessage(text);
+            // The steps have all run; the report does not wait for an answer.
+            showMessage(text);
         }
     }
-    QCoreApplication::quit();
 }
 
 }  // namespace nb

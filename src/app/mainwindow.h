@@ -38,7 +38,6 @@
 
 class QAction;
 class QLabel;
-class QSocketNotifier;
 
 namespace nb {
 
@@ -60,7 +59,7 @@ public:
     bool startedOk() const { return startedOk_; }
 
     // Shutdown without the exit question (the Exit command, the end of the
-    // desktop session, SIGTERM / SIGINT).
+    // desktop session, SIGTERM / SIGINT); never stops for a box.
     void shutdownAndQuit();
 
     // For tests and screenshots.
@@ -104,6 +103,9 @@ private:
     void saveSettingsNow();
     void restoreSettings();
     void installSignalHandlers();
+    void terminationSignalled();
+    void runShutdown();
+    bool reportWithoutBox(const std::string& text);
     std::string statusTextNow() const;
 
     // Before the records: the status bar's model beeps through it.
@@ -129,6 +131,8 @@ private:
     std::vector<std::string> loadReports_;
     bool startedOk_ = true;
     bool shuttingDown_ = false;
+    bool startingUp_ = true;             // until the constructor has loaded everything
+    bool terminationRequested_ = false;  // SIGTERM / SIGINT came
     bool saveOnExit_ = true;  // mnuSaveSettings, checked at design
 
     // Services
@@ -172,7 +176,6 @@ private:
     QAction* mnuSaveSettings_ = nullptr;
     QAction* mnuFileOpen_ = nullptr;
     std::array<QAction*, 8> playbackButtons_{};  // by PlaybackButton
-    QSocketNotifier* signalNotifier_ = nullptr;
     QSize laidOutGraph_;
 };
 

@@ -27,7 +27,9 @@ RuntimeError errnoError(int err, const std::string& path) {
     const std::string text = std::string(std::strerror(err)) + ": " + path;
     switch (err) {
         case ENOSPC:
-        case EDQUOT: return RuntimeError(kErrDiskFull, "Disk full (" + text + ")");
+        case EDQUOT:
+        case EFBIG:  // the file-size limit: no more room for this file either
+            return RuntimeError(kErrDiskFull, "Disk full (" + text + ")");
         case ENOENT:
         case ENOTDIR: return RuntimeError(kErrPathNotFound, "Path not found (" + text + ")");
         case EACCES:

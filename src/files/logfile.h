@@ -63,8 +63,8 @@ std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, co
 // --- file access -------------------------------------------------------------
 // Appends bytes to a file by name (open, write, close). A failed write takes
 // back what it wrote, so a record is in the file whole or not at all. Throws
-// RuntimeError: kErrDiskFull for a full disk or quota, kErrPathNotFound (also
-// for a path holding a NUL byte),
+// RuntimeError: kErrDiskFull for a full disk, quota or file-size limit,
+// kErrPathNotFound (also for a path holding a NUL byte),
 // kErrPermissionDenied, kErrDeviceIo otherwise.
 class FileWriter {
 public:

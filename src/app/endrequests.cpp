@@ -1,0 +1,63 @@
+#include "app/endrequests.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QSocketNotifier>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace nb {
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char b = 1;
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &b, 1);
+}
+
+}  // namespace
+
+EndRequests::EndRequests(QObject* parent, std::function<void()> onSignal, std::function<void()> onQuit)
+    : QObject(parent), onSignal_(std::move(onSignal)), onQuit_(std::move(onQuit)) {
+    QCoreApplication::instance()->installEventFilter(this);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { onQuit_(); });
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char b;
+        while (::read(signalPipe[0], &b, 1) > 0) {
+        }
+        onSignal_();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+EndRequests::~EndRequests() {
+    if (notifier_) restoreDefaultSignals();
+}
+
+void EndRequests::restoreDefaultSignals() {
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+}
+
+void EndRequests::dismissModalBoxes() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible() && box->isModal()) box->reject();
+}
+
+bool EndRequests::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) onQuit_();
+    return false;
+}
+
+}  // namespace nb
