@@ -157,7 +157,7 @@ int32_t SettingsReader::int32Key(const std::string& key, int32_t def) {
 }
 
 float SettingsReader::singleKey(const std::string& key, const std::string& defText, double low, double high,
-                                      const std::string& expected) {
+                                const std::string& expected) {
     const std::string text = readIniString(key, defText);
     const auto v = convertSingle(text);
     if (v && *v >= low && *v <= high) return *v;
@@ -181,7 +181,7 @@ void SettingsReader::readModemAndWindow(Settings& s, WindowAndPort& w, double tw
     auto windowKey = [&](const char* key, const std::string& defText, double twipsPerPixel) {
         const double limit = kMaxWindowPixels * twipsPerPixel;
         return singleKey(key, defText, -limit, limit,
-                               "a number from " + formatSingle(-limit) + " to " + formatSingle(limit) + " (twips)");
+                         "a number from " + formatSingle(-limit) + " to " + formatSingle(limit) + " (twips)");
     };
     w.Top = windowKey("Top", "0", twipsPerPixelY);
     w.Left = windowKey("Left", "0", twipsPerPixelX);
