@@ -37,12 +37,16 @@ QString caption(const std::string& title, const std::string& path) {
     return latin1(title) + "  [" + QFile::decodeName(QByteArray::fromStdString(path)) + "]";
 }
 
+PixelRect pixelRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
 ScreenInfo screenInfo() {
     ScreenInfo info;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();
         info.widthTwips = g.width() * info.twipsPerPixelX;
         info.heightTwips = g.height() * info.twipsPerPixelY;
+        info.primary = pixelRect(screen->availableGeometry());
+        for (const QScreen* s : QGuiApplication::screens()) info.screens.push_back(pixelRect(s->availableGeometry()));
     }
     return info;
 }
@@ -445,11 +449,9 @@ void MainWindow::formLoad(const std::string& commandLine) {
     auto reports = loadAllSettings(*settingsFile_, claim_.IniFileName, screen, settings_, windowAndPort_);
     loadReports_.insert(loadReports_.end(), reports.begin(), reports.end());
 
-    // Placement: the stored twips, in pixels.
-    const double tx = screen.twipsPerPixelX, ty = screen.twipsPerPixelY;
-    setGeometry(static_cast<int>(windowAndPort_.Left / tx), static_cast<int>(windowAndPort_.Top / ty),
-                std::max(320, static_cast<int>(windowAndPort_.Width / tx)),
-                std::max(240, static_cast<int>(windowAndPort_.Height / ty)));
+    // Placement: the place loading settled on (on a screen), in pixels.
+    const PixelRect place = windowPixels(windowAndPort_, screen);
+    setGeometry(place.x, place.y, place.width, place.height);
     if (windowAndPort_.WindowState == 2) setWindowState(Qt::WindowMaximized);
     if (windowAndPort_.WindowState == 1) setWindowState(Qt::WindowMinimized);
 
@@ -620,15 +622,13 @@ std::string MainWindow::statusTextNow() const {
 void MainWindow::saveSettingsNow() {
     if (!settingsFile_) return;
     WindowAndPort w = windowAndPort_;
-    const QRect g = normalGeometry();
     w.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
-    w.Left = static_cast<float>(g.x() * 15);
-    w.Top = static_cast<float>(g.y() * 15);
-    w.Width = static_cast<float>(g.width() * 15);
-    w.Height = static_cast<float>(g.height() * 15);
+    auto reports = storeWindowPlace(w, pixelRect(normalGeometry()), screenInfo());
     w.Comm_Settings = com_->settings();
     w.Comm_Port = com_->commPort();
-    const auto reports = saveSettings(*settingsFile_, settings_, w, SkyWindowGeometry{});
+    // No sky window yet: its keys go back as they were loaded.
+    const auto saved = saveSettings(*settingsFile_, settings_, w, std::nullopt);
+    reports.insert(reports.end(), saved.begin(), saved.end());
     if (!reports.empty()) {
         std::string text;
         for (const auto& r : reports) text += r + "\n";

@@ -6,6 +6,7 @@
 // with the main window and the serial control.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/palette.h"
@@ -60,11 +61,20 @@ struct Settings {
     int16_t Sky_Win_Height = 4356;
     int16_t Sky_Win_Width = 5256;
     int16_t CEILOMETER = 17;
+    // A type code in the file that is none of the six. The program runs as
+    // NX17 meanwhile, but saving writes this code back, so a file from a
+    // newer installation is not rewritten behind the operator's back; once
+    // the operator chooses a type (chooseCeilometer) the choice is saved.
+    std::optional<int16_t> UnknownCeilometer;
     int16_t Message_Interval = 15;  // seconds x (Compress + 1)
     int16_t Port_open = 0;  // 1/0
     int16_t Log_on = 0;     // 1/0
 
     int compressFactor() const { return Compress == 1 ? 2 : Compress == 2 ? 3 : 1; }
+    void chooseCeilometer(int16_t code) {
+        CEILOMETER = code;
+        UnknownCeilometer.reset();
+    }
 };
 
 }  // namespace nb

@@ -4,6 +4,7 @@
 #include "platform/oledate.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -58,8 +59,11 @@ std::optional<double> convertTime(const std::string& text) {
 }
 
 std::string formatSingle(double value) {
+    // Narrowing a double beyond FLT_MAX to float is undefined; such a value
+    // only reaches a report text, never the file.
+    const double shown = std::fabs(value) <= FLT_MAX ? static_cast<double>(static_cast<float>(value)) : value;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(static_cast<float>(value)));
+    std::snprintf(buf, sizeof buf, "%.7g", shown);
     std::string s = buf;
     if (s == "-0") return "0";
     // "1e+07" as the classic runtime writes it: "1E+07".
@@ -85,9 +89,8 @@ int16_t messageIntervalForFile(int16_t inMemory, int16_t compress) {
 }
 
 int16_t splitRatioForFile(double ratio) {
-    const double r = roundHalfEven(ratio * 10.0);
-    if (!std::isfinite(r)) return 0;
-    return clampInt16(static_cast<long long>(r));
+    if (std::isnan(ratio)) return 5;
+    return static_cast<int16_t>(roundHalfEven(std::clamp(ratio, 0.0, 1.0) * 10.0));
 }
 
 std::optional<int16_t> defaultMessageInterval(int16_t ceilometer) {
@@ -153,10 +156,12 @@ int32_t SettingsReader::int32Key(const std::string& key, int32_t def) {
     return def;
 }
 
-float SettingsReader::singleKey(const std::string& key, const std::string& defText) {
+float SettingsReader::singleKey(const std::string& key, const std::string& defText, double low, double high,
+                                const std::string& expected) {
     const std::string text = readIniString(key, defText);
-    if (auto v = convertSingle(text)) return *v;
-    report(key, text, "a number", "the default " + defText);
+    const auto v = convertSingle(text);
+    if (v && *v >= low && *v <= high) return *v;
+    report(key, text, expected, "the default " + defText);
     return convertSingle(defText).value_or(0.0f);
 }
 
@@ -171,10 +176,17 @@ void SettingsReader::readModemAndWindow(Settings& s, WindowAndPort& w, double tw
         report("WindowState", std::to_string(w.WindowState), "0, 1 or 2", "the default 0");
         w.WindowState = 0;
     }
-    w.Top = singleKey("Top", "0");
-    w.Left = singleKey("Left", "0");
-    w.Width = singleKey("Width", formatSingle(640.0 * twipsPerPixelX));
-    w.Height = singleKey("Height", formatSingle(480.0 * twipsPerPixelY));
+    // A hand-edited 1e30 or a position saved from a window that was pushed
+    // off the desktop must not become the window's pixels.
+    auto windowKey = [&](const char* key, const std::string& defText, double twipsPerPixel) {
+        const double limit = kMaxWindowPixels * twipsPerPixel;
+        return singleKey(key, defText, -limit, limit,
+                         "a number from " + formatSingle(-limit) + " to " + formatSingle(limit) + " (twips)");
+    };
+    w.Top = windowKey("Top", "0", twipsPerPixelY);
+    w.Left = windowKey("Left", "0", twipsPerPixelX);
+    w.Width = windowKey("Width", formatSingle(640.0 * twipsPerPixelX), twipsPerPixelX);
+    w.Height = windowKey("Height", formatSingle(480.0 * twipsPerPixelY), twipsPerPixelY);
 }
 
 void SettingsReader::readPortLogAndCaption(Settings& s, WindowAndPort& w) {
@@ -236,7 +248,9 @@ void SettingsReader::readGraphAndSky(Settings& s, const WindowAndPort& placed) {
     s.Cloudmode = int16Key("Cloudmode", 0);
     s.SavedCloudmode = s.Cloudmode;
     s.Compress = int16Key("Compress", 0);
-    s.Split_Ratio = singleKey("Split_Ratio", "5") / 10.0;
+    // The split bar keeps the ratio between 0.02 and 0.98, so the file holds
+    // 0 to 10; anything else is no share of the graph width.
+    s.Split_Ratio = singleKey("Split_Ratio", "5", 0, 10, "a number from 0 to 10") / 10.0;
     s.Cloud_Amount = int16Key("Cloud_Amount", 0);
     s.Show_Sky_Cond = int16Key("Show_Sky_Cond", 0);
     s.Sky_Cond_On_Top = int16Key("Sky_Cond_On_Top", 0);
@@ -245,8 +259,10 @@ void SettingsReader::readGraphAndSky(Settings& s, const WindowAndPort& placed) {
     auto skyDefault = [&](const char* key, double origin, double extent) -> int16_t {
         int16_t v = int16Key(key, 0);
         if (v != 0) return v;
-        const long long quarter = static_cast<long long>(roundHalfEven(extent)) / 4;
-        if (auto r = toInt16(origin + static_cast<double>(quarter))) return *r;
+        // Whole twips divided by 4, remainder dropped; kept in doubles so
+        // that no size, however large, meets an integer cast unchecked.
+        const double quarter = std::trunc(roundHalfEven(extent) / 4.0);
+        if (auto r = toInt16(origin + quarter)) return *r;
         errors_.push_back(std::string("The default sky window position ") + key +
                           " lies outside the 16-bit range; 0 is used.");
         return 0;
@@ -258,9 +274,13 @@ void SettingsReader::readGraphAndSky(Settings& s, const WindowAndPort& placed) {
 }
 
 void SettingsReader::readCeilometer(Settings& s) {
+    s.UnknownCeilometer.reset();
     s.CEILOMETER = int16Key("CEILOMETER", 17);
     if (!isKnownType(s.CEILOMETER)) {
-        report("CEILOMETER", std::to_string(s.CEILOMETER), "a known instrument type", "the default 17");
+        const std::string code = std::to_string(s.CEILOMETER);
+        report("CEILOMETER", code, "a known instrument type",
+               "the file keeps " + code + " until a type is chosen; meanwhile the default 17");
+        s.UnknownCeilometer = s.CEILOMETER;
         s.CEILOMETER = 17;
     }
 }
@@ -283,7 +303,7 @@ void applyCompressionToInterval(Settings& s) {
 // --- saving ------------------------------------------------------------------
 
 std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const WindowAndPort& w,
-                                        const SkyWindowGeometry& sky) {
+                                        const std::optional<SkyWindowGeometry>& sky) {
     std::vector<std::string> reports;
     auto put = [&](const char* key, const std::string& value) { doc.setValue(kSettingsSection, key, value); };
     auto num = [&](const char* key, long long v) { put(key, std::to_string(v)); };
@@ -323,7 +343,7 @@ std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const
     num("Clouds_Y_User_Defined", s.Clouds_Y_User_Defined);
     put("Modem_Initialization_String", s.Modem_Initialization_String);
     num("Message_Interval", fileInterval);
-    num("CEILOMETER", s.CEILOMETER);
+    num("CEILOMETER", s.UnknownCeilometer.value_or(s.CEILOMETER));
     num("Modem_used", s.Modem_used);
     for (int i = 0; i < 5; ++i) put(("Clouds_Limit_" + std::to_string(i)).c_str(), std::to_string(s.Clouds_Limit[i]));
     for (int i = 0; i < 5; ++i) put(("Clouds_Color_" + std::to_string(i)).c_str(), std::to_string(s.Clouds_Color[i]));
@@ -347,10 +367,12 @@ std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const
                               std::to_string(field) + " is saved.");
         }
     };
-    take("Sky_Win_Top", sky.Top, s.Sky_Win_Top);
-    take("Sky_Win_Left", sky.Left, s.Sky_Win_Left);
-    take("Sky_Win_Height", sky.Height, s.Sky_Win_Height);
-    take("Sky_Win_Width", sky.Width, s.Sky_Win_Width);
+    if (sky) {
+        take("Sky_Win_Top", sky->Top, s.Sky_Win_Top);
+        take("Sky_Win_Left", sky->Left, s.Sky_Win_Left);
+        take("Sky_Win_Height", sky->Height, s.Sky_Win_Height);
+        take("Sky_Win_Width", sky->Width, s.Sky_Win_Width);
+    }
     num("Sky_Win_Top", s.Sky_Win_Top);
     num("Sky_Win_Left", s.Sky_Win_Left);
     num("Sky_Win_Height", s.Sky_Win_Height);
@@ -359,7 +381,7 @@ std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const
 }
 
 std::vector<std::string> saveSettings(ProfileFile& file, Settings& s, const WindowAndPort& w,
-                                      const SkyWindowGeometry& sky) {
+                                      const std::optional<SkyWindowGeometry>& sky) {
     auto doc = file.load();
     if (!doc) {
         // Writing over a file we cannot read would drop its foreign sections.

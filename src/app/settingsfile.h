@@ -33,6 +33,11 @@ struct SkyWindowGeometry {
     double Top = 0, Left = 0, Height = 4356, Width = 5256;
 };
 
+// The farthest a main-window position or size may reach, in pixels: X11
+// keeps window coordinates in 16 bits, so a stored value beyond this is no
+// place on any desktop (and would not survive the conversion to pixels).
+inline constexpr int kMaxWindowPixels = 32767;
+
 // --- conversions of one value ---------------------------------------------
 std::optional<int16_t> convertInt16(const std::string& text);   // rounded half-even
 std::optional<int32_t> convertInt32(const std::string& text);   // rounded half-even
@@ -40,13 +45,15 @@ std::optional<float> convertSingle(const std::string& text);
 // "06:00", "6:00", "6:0", "23:59:59" -> fraction of a day.
 std::optional<double> convertTime(const std::string& text);
 // At most seven significant digits, a whole number without a decimal point.
+// A value beyond single precision is written as it is, never cast.
 std::string formatSingle(double value);
 // "h:nn": 0.25 -> "6:00"; 23:59:59 -> "23:59".
 std::string formatFileLength(double dayFraction);
 // The interval written to the file: per graph column back to per message,
 // rounded half-even, at least 15.
 int16_t messageIntervalForFile(int16_t inMemory, int16_t compress);
-// Split ratio as the file holds it (tenths, rounded half-even).
+// Split ratio as the file holds it (tenths, rounded half-even); a ratio
+// outside 0 to 1 is written as the nearer end, one that is no number as 5.
 int16_t splitRatioForFile(double ratio);
 // Built-in interval of a type code; nullopt for a code that is none of the six.
 std::optional<int16_t> defaultMessageInterval(int16_t ceilometer);
@@ -66,14 +73,17 @@ public:
     std::string readIniString(const std::string& key, const std::string& def) const;
 
     // Keys 1-9: modem keys, Terminal_Settings, Start_Of_Information, then the
-    // window keys. The default size is 640 x 480 pixels in twips.
+    // window keys. The default size is 640 x 480 pixels in twips; a window
+    // value beyond kMaxWindowPixels takes its default with a report.
     void readModemAndWindow(Settings& s, WindowAndPort& w, double twipsPerPixelX, double twipsPerPixelY);
     // Keys 10-20: port, log keys, Main_Caption.
     void readPortLogAndCaption(Settings& s, WindowAndPort& w);
     // Keys 21-61; the sky window's default place comes from the main window
-    // as start-up has placed it.
+    // as start-up has placed it. A Split_Ratio outside 0 to 10 (tenths of
+    // the graph width) takes its default with a report.
     void readGraphAndSky(Settings& s, const WindowAndPort& placed);
-    // Key 62 (an unknown type code is reported and replaced by 17).
+    // Key 62 (an unknown type code is reported and replaced by 17 for the
+    // run; Settings::UnknownCeilometer keeps it for the save).
     void readCeilometer(Settings& s);
     // Key 63 with the type's default; also used by the instrument type dialog.
     void readMessageInterval(Settings& s);
@@ -86,7 +96,11 @@ public:
 private:
     int16_t int16Key(const std::string& key, int16_t def);
     int32_t int32Key(const std::string& key, int32_t def);
-    float singleKey(const std::string& key, const std::string& defText);
+    // A single that must lie in [low, high]: every single key becomes an
+    // integer somewhere, and an unchecked cast of 1e30 is undefined.
+    // `expected` names the range in the report.
+    float singleKey(const std::string& key, const std::string& defText, double low, double high,
+                    const std::string& expected);
     void report(const std::string& key, const std::string& value, const std::string& expected,
                 const std::string& used);
 
@@ -100,14 +114,17 @@ private:
 void applyCompressionToInterval(Settings& s);
 
 // --- saving (mnuSaveSettingsNow) -------------------------------------------
-// Writes the 60 keys in save order. The sky window's geometry is copied into
-// Settings first (a value beyond 16 bits is reported and the previous one is
-// kept). Returns the reports, among them one when the file cannot be written.
+// Writes the 60 keys in save order. With a sky window, its geometry is copied
+// into Settings first (a value beyond 16 bits is reported and the previous
+// one is kept); without one (nullopt) the Sky_Win_* values in Settings are
+// written as they are. CEILOMETER writes back an unknown code that was read
+// (Settings::UnknownCeilometer). Returns the reports, among them one when the
+// file cannot be written.
 std::vector<std::string> saveSettings(ProfileFile& file, Settings& s, const WindowAndPort& w,
-                                      const SkyWindowGeometry& sky);
+                                      const std::optional<SkyWindowGeometry>& sky);
 // The same keys and values into a document (exposed for tests).
 std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const WindowAndPort& w,
-                                        const SkyWindowGeometry& sky);
+                                        const std::optional<SkyWindowGeometry>& sky);
 
 // --- restore (mnuRestore) --------------------------------------------------
 // The refusal text while the port or an off-line file is open; nullopt when

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -72,11 +73,71 @@ int16_t historyCapacity(const ScreenInfo& screen) {
 }
 
 void placeMainWindow(WindowAndPort& w, const ScreenInfo& screen) {
-    if (w.Top != 0 || w.Left != 0) return;
-    w.Width = static_cast<float>(screen.widthTwips * 0.75);
-    w.Height = static_cast<float>(screen.heightTwips * 0.75);
-    w.Left = static_cast<float>((screen.widthTwips - w.Width) / 2);
-    w.Top = static_cast<float>((screen.heightTwips - w.Height) / 2);
+    if (w.Top == 0 && w.Left == 0) {
+        w.Width = static_cast<float>(screen.widthTwips * 0.75);
+        w.Height = static_cast<float>(screen.heightTwips * 0.75);
+        w.Left = static_cast<float>((screen.widthTwips - w.Width) / 2);
+        w.Top = static_cast<float>((screen.heightTwips - w.Height) / 2);
+    }
+    // Placed before the sky window's default is taken from it, so that
+    // default lies on the desktop too.
+    const PixelRect stored = windowPixels(w, screen);
+    const PixelRect placed = placeOnScreens(stored, screen.screens, screen.primary);
+    if (placed == stored) return;
+    w.Left = static_cast<float>(placed.x * screen.twipsPerPixelX);
+    w.Top = static_cast<float>(placed.y * screen.twipsPerPixelY);
+    w.Width = static_cast<float>(placed.width * screen.twipsPerPixelX);
+    w.Height = static_cast<float>(placed.height * screen.twipsPerPixelY);
+}
+
+PixelRect windowPixels(const WindowAndPort& w, const ScreenInfo& screen) {
+    auto pixels = [](double twips, double twipsPerPixel) {
+        const double px = twips / twipsPerPixel;
+        if (std::isnan(px)) return 0;
+        return static_cast<int>(std::clamp(px, -double(kMaxWindowPixels), double(kMaxWindowPixels)));
+    };
+    return {pixels(w.Left, screen.twipsPerPixelX), pixels(w.Top, screen.twipsPerPixelY),
+            std::max(320, pixels(w.Width, screen.twipsPerPixelX)),
+            std::max(240, pixels(w.Height, screen.twipsPerPixelY))};
+}
+
+PixelRect placeOnScreens(const PixelRect& window, const std::vector<PixelRect>& screens, const PixelRect& primary) {
+    if (screens.empty()) return window;
+    // 64-bit sums: a rectangle's far edge may lie beyond int.
+    auto overlap = [](long long a, long long aLen, long long b, long long bLen) {
+        return std::min(a + aLen, b + bLen) - std::max(a, b);
+    };
+    const long long needX = std::min(window.width, kMinVisiblePixels);
+    const long long needY = std::min(window.height, kMinVisiblePixels);
+    for (const PixelRect& s : screens) {
+        if (overlap(window.x, window.width, s.x, s.width) >= needX &&
+            overlap(window.y, window.height, s.y, s.height) >= needY)
+            return window;
+    }
+    PixelRect placed;
+    placed.width = std::min(window.width, primary.width);
+    placed.height = std::min(window.height, primary.height);
+    placed.x = primary.x + (primary.width - placed.width) / 2;
+    placed.y = primary.y + (primary.height - placed.height) / 2;
+    return placed;
+}
+
+std::vector<std::string> storeWindowPlace(WindowAndPort& w, const PixelRect& normal, const ScreenInfo& screen) {
+    std::vector<std::string> reports;
+    auto take = [&](const char* key, int pixels, double twipsPerPixel, float& field) {
+        if (pixels >= -kMaxWindowPixels && pixels <= kMaxWindowPixels) {
+            field = static_cast<float>(pixels * twipsPerPixel);
+            return;
+        }
+        reports.push_back(std::string("The main window's ") + key + " (" + std::to_string(pixels) +
+                          " pixels) lies beyond any desktop; the previous value " + formatSingle(field) +
+                          " is saved.");
+    };
+    take("Left", normal.x, screen.twipsPerPixelX, w.Left);
+    take("Top", normal.y, screen.twipsPerPixelY, w.Top);
+    take("Width", normal.width, screen.twipsPerPixelX, w.Width);
+    take("Height", normal.height, screen.twipsPerPixelY, w.Height);
+    return reports;
 }
 
 std::string windowTitle(const std::string& mainCaption, int16_t commPort) {

@@ -43,19 +43,49 @@ InstanceClaim claimInstance(const std::string& lockDir, const std::string& comma
 // The refusal text for a settings file that another copy uses.
 std::string settingsInUseText(const std::string& iniFileName);
 
+// A rectangle in desktop pixels.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
 struct ScreenInfo {
     double widthTwips = 15360;   // 1024 px at 15 twips
     double heightTwips = 11520;  // 768 px
     double twipsPerPixelX = 15;
     double twipsPerPixelY = 15;
+    // The desktop's screens (their available areas) and the primary one.
+    // Without screens (no display known) a stored place is not checked.
+    std::vector<PixelRect> screens = {};
+    PixelRect primary = {};
 };
 
 // Three screen widths in pixels: the column history's capacity.
 int16_t historyCapacity(const ScreenInfo& screen);
 
 // When the stored position is 0,0 (a first start) the window takes three
-// quarters of the screen, centred; otherwise the stored values stay.
+// quarters of the screen, centred; otherwise the stored values stay, unless
+// no screen shows them (placeOnScreens): then the place it is moved to.
 void placeMainWindow(WindowAndPort& w, const ScreenInfo& screen);
+
+// The stored place in pixels, at least 320 x 240. Values are clamped to
+// kMaxWindowPixels on the way, so no stored number can overflow the cast.
+PixelRect windowPixels(const WindowAndPort& w, const ScreenInfo& screen);
+
+// Where the main window opens. A window counts as on screen while one of the
+// `screens` shows a piece of it at least kMinVisiblePixels each way (all of
+// it when it is smaller): the operator can still grab it. Off every screen
+// (a monitor unplugged, a position saved from a larger desktop) it is
+// centred on `primary`, no larger than that screen. Without screens the
+// window stays where it is.
+inline constexpr int kMinVisiblePixels = 48;
+PixelRect placeOnScreens(const PixelRect& window, const std::vector<PixelRect>& screens, const PixelRect& primary);
+
+// Takes the window's normal place (pixels) into `w` as twips for the save.
+// A value the settings reader would refuse (beyond kMaxWindowPixels) is
+// reported and the previous one kept, so a save never writes a place the
+// next start cannot use.
+std::vector<std::string> storeWindowPlace(WindowAndPort& w, const PixelRect& normal, const ScreenInfo& screen);
 
 // WindowTitle: "NUBIRON - <Main_Caption>", or "NUBIRON - Port <n>" without one.
 std::string windowTitle(const std::string& mainCaption, int16_t commPort);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -105,6 +106,8 @@ TEST(SettingsConversion, SinglesAreWrittenWithSevenDigitsAtMost) {
     EXPECT_EQ(formatSingle(1234.5), "1234.5");
     EXPECT_EQ(formatSingle(2.0 / 3.0), "0.6666667");
     EXPECT_EQ(formatSingle(-0.0), "0");
+    // Beyond single precision: shown as it is, never narrowed to float.
+    EXPECT_EQ(formatSingle(1e300), "1E+300");
 }
 
 TEST(SettingsConversion, MessageIntervalIsSavedPerMessageAndAtLeast15) {
@@ -121,7 +124,8 @@ TEST(SettingsConversion, SplitRatioIsSavedInTenthsRoundedHalfEven) {
     const struct {
         double ratio;
         int16_t want;
-    } cases[] = {{0.5, 5}, {0.02, 0}, {0.25, 2}, {0.75, 8}, {1.0, 10}};
+    } cases[] = {{0.5, 5},  {0.02, 0}, {0.25, 2}, {0.75, 8}, {1.0, 10},
+                 {1e37, 10}, {-3, 0},   {std::numeric_limits<double>::quiet_NaN(), 5}};
     for (const auto& c : cases) EXPECT_EQ(splitRatioForFile(c.ratio), c.want) << c.ratio;
 }
 
@@ -183,6 +187,82 @@ TEST_F(SettingsFileTest, ReadTimeSpecials) {
     EXPECT_EQ(s.Sky_Win_Top, 150 + 6001 / 4);
     EXPECT_EQ(s.Sky_Win_Left, 77);
     EXPECT_EQ(s.Clouds_Limit[2], 2);
+}
+
+// Every single key ends up as an integer (window pixels, the split layout,
+// the file's tenths): a value no integer of that use can hold takes the key's
+// default with one report naming the key.
+TEST_F(SettingsFileTest, WindowAndSplitValuesBeyondTheirRangeTakeTheirDefault) {
+    const struct {
+        const char* line;
+        const char* key;  // nullptr: taken without a report
+        float top, left, width, height;
+        double split;
+    } cases[] = {
+        {"Height=1e30", "Height", 150, 300, 8000, 7200, 0.5},
+        {"Width=-1e30", "Width", 150, 300, 9600, 6000, 0.5},
+        {"Left=1e30", "Left", 150, 0, 8000, 6000, 0.5},
+        {"Left=-2.147484E+09", "Left", 150, 0, 8000, 6000, 0.5},
+        {"Top=491506", "Top", 0, 300, 8000, 6000, 0.5},
+        {"Top=-30000", nullptr, -30000, 300, 8000, 6000, 0.5},
+        {"Split_Ratio=1e38", "Split_Ratio", 150, 300, 8000, 6000, 0.5},
+        {"Split_Ratio=-1", "Split_Ratio", 150, 300, 8000, 6000, 0.5},
+        {"Split_Ratio=10", nullptr, 150, 300, 8000, 6000, 1.0},
+        {"Split_Ratio=0", nullptr, 150, 300, 8000, 6000, 0.0},
+    };
+    for (const auto& c : cases) {
+        s = Settings{};
+        w = WindowAndPort{};
+        // The case's line comes first: the first of two equal keys counts.
+        const auto errors =
+            load(std::string("[NUBIRON]\r\n") + c.line + "\r\nTop=150\r\nLeft=300\r\nWidth=8000\r\nHeight=6000\r\n");
+        if (c.key) {
+            ASSERT_EQ(errors.size(), 1u) << c.line;
+            EXPECT_NE(errors[0].find(std::string("key ") + c.key + ":"), std::string::npos) << errors[0];
+        } else {
+            EXPECT_TRUE(errors.empty()) << c.line << ": " << errors.front();
+        }
+        EXPECT_FLOAT_EQ(w.Top, c.top) << c.line;
+        EXPECT_FLOAT_EQ(w.Left, c.left) << c.line;
+        EXPECT_FLOAT_EQ(w.Width, c.width) << c.line;
+        EXPECT_FLOAT_EQ(w.Height, c.height) << c.line;
+        EXPECT_NEAR(s.Split_Ratio, c.split, 1e-7) << c.line;
+    }
+}
+
+// Placement comes before the sky window's default, so a main window brought
+// back onto the desktop also brings the sky window's first place with it.
+TEST_F(SettingsFileTest, AStoredPlaceOffEveryScreenIsMovedBeforeTheSkyDefaultIsTaken) {
+    screen.primary = {0, 0, 1024, 768};
+    screen.screens = {screen.primary};
+    const auto errors = load("[NUBIRON]\r\nTop=150\r\nLeft=400000\r\nWidth=6000\r\nHeight=4500\r\n");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_FLOAT_EQ(w.Left, (1024 - 400) / 2 * 15);
+    EXPECT_FLOAT_EQ(w.Top, (768 - 300) / 2 * 15);
+    EXPECT_FLOAT_EQ(w.Width, 6000);
+    EXPECT_EQ(s.Sky_Win_Left, static_cast<int16_t>(w.Left + 6000 / 4));
+    // On the screen, the stored twips stay exactly as they were.
+    load("[NUBIRON]\r\nTop=151\r\nLeft=301\r\nWidth=6001\r\nHeight=4501\r\n");
+    EXPECT_FLOAT_EQ(w.Top, 151);
+    EXPECT_FLOAT_EQ(w.Left, 301);
+    EXPECT_FLOAT_EQ(w.Width, 6001);
+}
+
+TEST_F(SettingsFileTest, SkyWindowDefaultsFromAHugeMainWindowAreReportedNotCast) {
+    writeFile(path, "[NUBIRON]\r\n");
+    ProfileFile f(path);
+    SettingsReader reader(f, "NUBIRON1.INI");
+    WindowAndPort placed;
+    placed.Top = 100;
+    placed.Height = 3e38f;
+    placed.Left = -3e38f;
+    placed.Width = 400;
+    reader.readGraphAndSky(s, placed);
+    EXPECT_EQ(s.Sky_Win_Top, 0);
+    EXPECT_EQ(s.Sky_Win_Left, 0);
+    ASSERT_EQ(reader.errors().size(), 2u);
+    EXPECT_NE(reader.errors()[0].find("Sky_Win_Top"), std::string::npos);
+    EXPECT_NE(reader.errors()[1].find("Sky_Win_Left"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, MessageIntervalDefaultsFollowTheType) {
@@ -281,6 +361,48 @@ TEST_F(SettingsFileTest, SkyWindowBeyondSixteenBitsIsReportedAndThePreviousValue
     EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Top"), "1200");
     EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Left"), "500");  // 500.5 rounds to even
     EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Height"), "4000");
+}
+
+// Without a sky window the save writes back what was loaded, computed
+// defaults included, instead of a made-up place.
+TEST_F(SettingsFileTest, SaveWithoutASkyWindowKeepsTheLoadedSkyValues) {
+    load("[NUBIRON]\r\nTop=150\r\nHeight=6000\r\nSky_Win_Left=-1200\r\nSky_Win_Height=3000\r\n"
+         "Sky_Win_Width=7000\r\n");
+    const int16_t top = s.Sky_Win_Top;
+    EXPECT_EQ(top, 150 + 6000 / 4);
+    ProfileFile f(path);
+    ASSERT_TRUE(saveSettings(f, s, w, std::nullopt).empty());
+    ProfileDocument doc(readFile(path));
+    EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Top"), std::to_string(top));
+    EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Left"), "-1200");
+    EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Height"), "3000");
+    EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Width"), "7000");
+    EXPECT_EQ(s.Sky_Win_Left, -1200);
+}
+
+// A code from a newer installation runs as NX17 but stays in the file until
+// the operator picks a type.
+TEST_F(SettingsFileTest, AnUnknownTypeCodeRunsAsNx17AndIsSavedAsRead) {
+    const auto errors = load("[NUBIRON]\r\nCEILOMETER=42\r\nMessage_Interval=30\r\n");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("CEILOMETER"), std::string::npos);
+    EXPECT_NE(errors[0].find("42"), std::string::npos);
+    EXPECT_EQ(s.CEILOMETER, kNX17);
+    EXPECT_EQ(s.Message_Interval, 30);
+    auto savedCode = [&] {
+        ProfileFile f(path);
+        EXPECT_TRUE(saveSettings(f, s, w, std::nullopt).empty());
+        return ProfileDocument(readFile(path)).value("NUBIRON", "CEILOMETER");
+    };
+    EXPECT_EQ(savedCode(), "42");
+    EXPECT_EQ(savedCode(), "42");  // and again: the save does not forget it
+    s.chooseCeilometer(kNX17);     // the operator's choice, even of the type it ran as
+    EXPECT_EQ(savedCode(), "17");
+    s.chooseCeilometer(kNX29);
+    EXPECT_EQ(savedCode(), "29");
+    // A known code loaded later clears what an earlier load kept.
+    load("[NUBIRON]\r\nCEILOMETER=90\r\n");
+    EXPECT_EQ(s.UnknownCeilometer, std::nullopt);
 }
 
 TEST_F(SettingsFileTest, SaveOfAnUnreadableFileIsReportedAndLeavesItAlone) {

@@ -141,6 +141,75 @@ TEST(StartupPlacement, FirstStartTakesThreeQuartersCentredOtherwiseStoredValuesS
     EXPECT_EQ(historyCapacity(ScreenInfo{15360, 11520, 15, 15}), 3072);
 }
 
+TEST(StartupPlacement, StoredTwipsBecomePixelsWithoutOverflow) {
+    const ScreenInfo screen{16000, 12000, 15, 15};
+    const struct {
+        float top, left, width, height;
+        PixelRect want;
+    } cases[] = {
+        {150, 300, 9600, 7200, {20, 10, 640, 480}},
+        {-29, 14, 100, 0, {0, -1, 320, 240}},  // truncated; at least 320 x 240
+        {3e38f, -3e38f, 3e38f, -3e38f, {-kMaxWindowPixels, kMaxWindowPixels, kMaxWindowPixels, 240}},
+    };
+    for (const auto& c : cases) {
+        WindowAndPort w;
+        w.Top = c.top;
+        w.Left = c.left;
+        w.Width = c.width;
+        w.Height = c.height;
+        EXPECT_EQ(windowPixels(w, screen), c.want) << c.left << "," << c.top;
+    }
+}
+
+// Two screens side by side, the primary on the right: a window that either
+// shows enough of stays, one that neither shows is centred on the primary.
+TEST(StartupPlacement, AWindowOffEveryScreenIsBroughtOntoThePrimary) {
+    const PixelRect left{-1280, 0, 1280, 1024}, primary{0, 0, 1920, 1080};
+    const std::vector<PixelRect> screens{left, primary};
+    const struct {
+        PixelRect window, want;
+    } cases[] = {
+        {{100, 100, 800, 600}, {100, 100, 800, 600}},           // on the primary
+        {{-1000, 200, 640, 480}, {-1000, 200, 640, 480}},       // on the other screen
+        {{-900, 100, 1600, 600}, {-900, 100, 1600, 600}},       // across both
+        {{1872, 1032, 640, 480}, {1872, 1032, 640, 480}},       // 48 x 48 still showing
+        {{1873, 500, 640, 480}, {640, 300, 640, 480}},          // 47 wide: moved
+        {{500, 1033, 640, 480}, {640, 300, 640, 480}},          // 47 high: moved
+        {{-1300, 100, 20, 20}, {950, 530, 20, 20}},             // small, just left of every screen
+        {{-1280, 0, 20, 20}, {-1280, 0, 20, 20}},               // small and wholly shown
+        {{26666, 10, 640, 480}, {640, 300, 640, 480}},          // saved from a wider desktop
+        {{-143165600, 10, 2560, 1440}, {0, 0, 1920, 1080}},     // off and larger than the primary
+        {{2147483000, 2147483000, 2000, 2000}, {0, 0, 1920, 1080}},  // far edges beyond int
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placeOnScreens(c.window, screens, primary), c.want) << c.window.x << "," << c.window.y;
+
+    // A primary that does not start at the origin.
+    const PixelRect second{1920, 0, 1280, 1024};
+    EXPECT_EQ(placeOnScreens({5000, 5000, 640, 480}, {primary, second}, second), (PixelRect{2240, 272, 640, 480}));
+    // Without screens there is nothing to place against.
+    EXPECT_EQ(placeOnScreens({5000, 5000, 640, 480}, {}, PixelRect{}), (PixelRect{5000, 5000, 640, 480}));
+}
+
+TEST(StartupPlacement, SaveTakesTheNormalPlaceInTwipsAndNeverAnOverflowedOne) {
+    const ScreenInfo screen{16000, 12000, 15, 15};
+    WindowAndPort w;
+    EXPECT_TRUE(storeWindowPlace(w, {100, -50, 800, 600}, screen).empty());
+    EXPECT_FLOAT_EQ(w.Left, 1500);
+    EXPECT_FLOAT_EQ(w.Top, -750);
+    EXPECT_FLOAT_EQ(w.Width, 12000);
+    EXPECT_FLOAT_EQ(w.Height, 9000);
+
+    // 143165600 px is past any desktop and, times 15, past int: the place
+    // loaded before is saved instead, with a report.
+    const auto reports = storeWindowPlace(w, {-143165600, 40, kMaxWindowPixels, 600}, screen);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Left"), std::string::npos);
+    EXPECT_FLOAT_EQ(w.Left, 1500);
+    EXPECT_FLOAT_EQ(w.Top, 600);
+    EXPECT_FLOAT_EQ(w.Width, kMaxWindowPixels * 15.0f);
+}
+
 TEST(StartupTitle, CaptionOrPortNumber) {
     EXPECT_EQ(windowTitle("", 3), "NUBIRON - Port 3");
     EXPECT_EQ(windowTitle("Roof", 3), "NUBIRON - Roof");

@@ -531,7 +531,7 @@ std::vector<std::string> linesOf(const std::string& bytes) {
 }
 
 std::string randomValue(Rng& rng) {
-    switch (rng.in(0, 9)) {
+    switch (rng.in(0, 10)) {
     case 0: return std::to_string(rng.in(LLONG_MIN / 2, LLONG_MAX / 2));
     case 1: return std::string(static_cast<std::size_t>(rng.in(2000, 70000)), '9');
     case 2: return "1e308";
@@ -549,6 +549,11 @@ std::string randomValue(Rng& rng) {
         return b;
     }
     case 8: return "";
+    case 9: {
+        // Numbers a single holds that no window or split can use.
+        static const char* const huge[] = {"1e30", "3.4e38", "-1e38", "-2.147484E+09", "491506", "1e10"};
+        return huge[rng.in(0, 5)];
+    }
     default: return std::to_string(rng.in(-3, 3));
     }
 }
@@ -612,8 +617,17 @@ TEST(RobustSettings, RandomFilesLoadAndSaveWithoutLosingForeignLines) {
         EXPECT_TRUE(isKnownType(s.CEILOMETER));
         EXPECT_GE(w.Comm_Port, 1);
         EXPECT_LE(w.Comm_Port, 16);
+        EXPECT_GE(s.Split_Ratio, 0.0);
+        EXPECT_LE(s.Split_Ratio, 1.0);
+        // Whatever the file said, the window opens where the screen shows it
+        // (run under the undefined-behaviour sanitizer this also proves that
+        // no stored number meets an unchecked cast on the way).
+        const PixelRect screenRect{0, 0, 1024, 768};
+        const PixelRect place = placeOnScreens(windowPixels(w, ScreenInfo{}), {screenRect}, screenRect);
+        EXPECT_GE(std::min(place.x + place.width, 1024) - std::max(place.x, 0), std::min(place.width, kMinVisiblePixels));
+        EXPECT_GE(std::min(place.y + place.height, 768) - std::max(place.y, 0), std::min(place.height, kMinVisiblePixels));
 
-        const auto reports = saveSettings(file, s, w, SkyWindowGeometry{});
+        const auto reports = saveSettings(file, s, w, std::nullopt);
         for (const auto& r : reports) EXPECT_EQ(r.find("not saved"), std::string::npos) << r;
         const std::string saved = readFile(path);
 
@@ -630,17 +644,19 @@ TEST(RobustSettings, RandomFilesLoadAndSaveWithoutLosingForeignLines) {
         }
 
         // Saving the same settings again changes nothing more.
-        saveSettings(file, s, w, SkyWindowGeometry{});
+        saveSettings(file, s, w, std::nullopt);
         EXPECT_EQ(readFile(path), saved) << "seed " << seed;
         // And what was saved loads without a report, but for the keys the
-        // save command does not write (their text is still the hand-edited one).
+        // save command does not write (their text is still the hand-edited
+        // one) and an unknown instrument code, which is kept on purpose.
         Settings s2;
         WindowAndPort w2;
         const auto again = loadAllSettings(file, "NUBIRON1.INI", ScreenInfo{}, s2, w2);
         for (const auto& r : again) {
             const bool unsaved = r.find("key Start_Of_Information:") != std::string::npos ||
                                  r.find("key Port_open:") != std::string::npos ||
-                                 r.find("key Log_on:") != std::string::npos;
+                                 r.find("key Log_on:") != std::string::npos ||
+                                 (s.UnknownCeilometer && r.find("key CEILOMETER:") != std::string::npos);
             if (!unsaved) ADD_FAILURE() << "seed " << seed << ": " << r;
         }
     }

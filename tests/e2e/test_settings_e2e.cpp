@@ -1,0 +1,108 @@
+// The real main window with hand-edited and badly saved settings files: it
+// opens where the operator can see it, and its save writes back what it did
+// not change (the sky window's place, an instrument code it does not know)
+// and a window place the next start can use.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include "app/mainwindow.h"
+#include "platform/profile.h"
+#include "platform/text.h"
+#include "test_util.h"
+
+using namespace nb;
+
+namespace {
+
+class SettingsE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        folders = std::make_unique<testutil::ProgramFolders>(dir.path().toStdString());
+        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
+        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
+    }
+
+    static void saveNow(MainWindow& w) {
+        for (QAction* a : w.findChildren<QAction*>()) {
+            if (a->text() == "Save Settings &Now") {
+                a->trigger();
+                return;
+            }
+        }
+        FAIL() << "no Save Settings Now command";
+    }
+
+    std::string saved(const std::string& key) const {
+        return ProfileDocument(testutil::readFile(folders->settingsFile())).value("NUBIRON", key).value_or("<absent>");
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<testutil::ProgramFolders> folders;
+    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
+};
+
+TEST_F(SettingsE2E, AWindowPlacedOffTheDesktopOpensOnThePrimaryScreenAndIsSavedThere) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect desk = screen->availableGeometry();
+    const struct {
+        const char* left;
+        bool reported;
+    } cases[] = {
+        {"-2.147484E+09", true},  // what an overflowed save once wrote
+        {"1e30", true},
+        {"400000", false},  // a real place, but on no screen of this desktop
+    };
+    for (const auto& c : cases) {
+        testutil::writeFile(folders->settingsFile(),
+                            std::string("[NUBIRON]\r\nTop=150\r\nLeft=") + c.left + "\r\nWidth=6000\r\nHeight=4500\r\n");
+        std::vector<std::string> boxes;
+        {
+            MainWindow w;
+            ASSERT_TRUE(w.startedOk());
+            w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
+            QCoreApplication::processEvents();
+            const QRect g = w.geometry();
+            EXPECT_TRUE(desk.intersected(g).width() >= 48 && desk.intersected(g).height() >= 48)
+                << c.left << ": window at " << g.x() << "," << g.y();
+            saveNow(w);
+        }
+        EXPECT_EQ(boxes.size(), c.reported ? 1u : 0u) << c.left << ": " << (boxes.empty() ? "" : boxes[0]);
+        if (c.reported && !boxes.empty()) {
+            EXPECT_NE(boxes[0].find("key Left:"), std::string::npos) << boxes[0];
+        }
+        const auto left = parseNumber(saved("Left"));
+        ASSERT_TRUE(left.has_value()) << saved("Left");
+        EXPECT_GE(*left, desk.left() * 15.0) << c.left;
+        EXPECT_LT(*left, (desk.right() - 47) * 15.0) << c.left;
+    }
+}
+
+TEST_F(SettingsE2E, SaveKeepsTheSkyWindowPlaceAndAnUnknownInstrumentCode) {
+    testutil::writeFile(folders->settingsFile(),
+                        "[NUBIRON]\r\nTop=150\r\nLeft=300\r\nCEILOMETER=42\r\nSky_Win_Top=1234\r\nSky_Win_Left=-2345\r\n"
+                        "Sky_Win_Height=3456\r\nSky_Win_Width=4567\r\n");
+    std::vector<std::string> boxes;
+    {
+        MainWindow w;
+        ASSERT_TRUE(w.startedOk());
+        w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.settings().CEILOMETER, 17) << "an unknown code runs as NX17";
+        saveNow(w);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("CEILOMETER"), std::string::npos) << boxes[0];
+    EXPECT_EQ(saved("CEILOMETER"), "42");
+    EXPECT_EQ(saved("Sky_Win_Top"), "1234");
+    EXPECT_EQ(saved("Sky_Win_Left"), "-2345");
+    EXPECT_EQ(saved("Sky_Win_Height"), "3456");
+    EXPECT_EQ(saved("Sky_Win_Width"), "4567");
+}
+
+}  // namespace
