@@ -47,12 +47,15 @@ struct GridFixture {
         axes.redrawAxisLabels();
     }
     // Message n: a profile whose classes change with n and a cloud hit.
-    void message(int n) {
+    void message(int n, bool backward = false) {
         msg.MessageTime = addSeconds(t0, 15LL * n);
         for (size_t g = 0; g < profile.size(); ++g)
             profile[g] = s.Clouds_Limit[(g / 7 + static_cast<size_t>(n)) % 5] + (n % 3 == 0 ? -1000 : 0);
         captions.CloudValue = {n % 4 == 0 ? "-----" : "0" + std::to_string(1000 + 40 * (n % 9)), "-----", ""};
-        graph.plotGraphColumn(profile, n % 17 == 5 ? int16_t{0} : int16_t{-1});
+        if (backward)
+            graph.plotGraphColumnBackward(profile);
+        else
+            graph.plotGraphColumn(profile, n % 17 == 5 ? int16_t{0} : int16_t{-1});
     }
 };
 
@@ -90,7 +93,8 @@ TEST(CloudGrid, LooksExactlyLikeTheGridInvertedIntoTheGraph) {
 }
 
 // Columns painted while the grid is drawn and scrolls that erase and redraw
-// it leave the graph exactly as a run without any grid.
+// it (forward, and back as playback steps) leave the graph exactly as a run
+// without any grid.
 TEST(CloudGrid, FiftyScrollsUnderTheGridGiveThePixelsOfARunWithout) {
     GridFixture with(1), without(0);
     const int full = 200 - with.graph.margin();
@@ -103,6 +107,13 @@ TEST(CloudGrid, FiftyScrollsUnderTheGridGiveThePixelsOfARunWithout) {
         }
     }
     ASSERT_EQ(with.st.GraphColumn, full + 1);
+    EXPECT_EQ(with.pic.image(), without.pic.image());
+    int n = 400;
+    for (const int scrolled = with.scrolls; with.scrolls < scrolled + 20; --n) {
+        with.message(n, true);
+        without.message(n, true);
+    }
+    EXPECT_EQ(with.st.GridDrawn, -1);
     EXPECT_EQ(with.pic.image(), without.pic.image());
     with.grid.toggleCloudGrid();
     EXPECT_EQ(with.st.GridDrawn, 0);
