@@ -59,8 +59,8 @@ struct GridFixture {
     }
 };
 
-// The grid as specified to be drawn: inverted straight into a copy of the
-// graph by the axes' own tick routines.
+// What an invert pass straight into the graph would show: the axes' own tick
+// routines drawn over a copy of it in invert mode.
 QImage invertedInPlace(const GridFixture& f) {
     Canvas copy(f.pic.width(), f.pic.height());
     copy.copyFrom(f.pic, 0, 0, f.pic.width(), f.pic.height(), 0, 0);
