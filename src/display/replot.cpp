@@ -91,7 +91,7 @@ void HistoryReplot::resizeTimerTick() {
         lastHeight_ = h;
         return;
     }
-    {
+    try {
         BusyFlag busy(busy_);
         do {
             // The width is read anew on every pass: a layout pass during a
@@ -105,6 +105,11 @@ void HistoryReplot::resizeTimerTick() {
         st_.RedrawXLabels = -1;
         st_.RedrawYLabels = -1;
         axes_.redrawAxisLabels();
+    } catch (...) {
+        // A failing replot is reported once by the caller, not again every
+        // 100 ms by a timer left running.
+        hooks_.stopResizeTimer();
+        throw;
     }
     hooks_.stopResizeTimer();
     hooks_.replotFinished();

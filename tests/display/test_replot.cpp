@@ -261,6 +261,20 @@ TEST_F(ReplotFixture, HistoryEmptiedOrResizedDuringAYieldEndsTheLoop) {
     }
 }
 
+TEST_F(ReplotFixture, FailureStopsTheTimerAndPutsTheLiveValuesBack) {
+    fill(200, 150);
+    for (int i = 100; i <= 150; ++i) history.records[static_cast<size_t>(i)].Time = addSeconds(t0, 15LL * (i + 30));
+    graph.hooks.redrawAxisLabels = [] { throw std::runtime_error("drawing failed"); };  // at the scroll
+    captions.CloudValue = {"00100", "", ""};
+    replot.resizeTimerTick();
+    EXPECT_THROW(replot.resizeTimerTick(), std::runtime_error);
+    EXPECT_EQ(timerStops, 1);
+    EXPECT_FALSE(replot.busy());
+    EXPECT_FALSE(graph.replotting());
+    EXPECT_EQ(captions.CloudValue[0], "00100");
+    EXPECT_EQ(panels.hourglass, 0);
+}
+
 TEST_F(ReplotFixture, MissingHookIsAConstructionError) {
     EXPECT_THROW((HistoryReplot{history, graph, axes, st, s, msg, captions, waiter, panels, ReplotHooks{}}),
                  std::invalid_argument);
