@@ -5,6 +5,7 @@
 // Also the conversion of the stored height texts when the units change.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "app/settings.h"
 #include "display/axes.h"
