@@ -21,6 +21,9 @@ struct GraphState {
     int16_t RedrawXLabels = 0;
     int16_t RedrawYLabels = 0;
     int16_t GridDrawn = 0;
+    // 1 after every layout pass; a replot that finds it set again when it
+    // has finished starts over at the new size.
+    int16_t LayoutChanged = 0;
 
     // Height rows and value bounds
     int16_t CloudRowLow = 0, CloudRowHigh = 0;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "display/cloudgrid.h"
+
 namespace nb {
 
 GraphWidget::GraphWidget(Canvas& canvas, QWidget* parent) : QWidget(parent), canvas_(canvas) {
@@ -11,7 +13,7 @@ GraphWidget::GraphWidget(Canvas& canvas, QWidget* parent) : QWidget(parent), can
 void GraphWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, canvas_.image());
+    p.drawImage(0, 0, grid_ ? grid_->shownImage() : canvas_.image());
 }
 
 }  // namespace nb

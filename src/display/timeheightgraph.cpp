@@ -135,7 +135,7 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
         } else {
             eraseGridIfDrawn();
             const long long shift = m + gap + col - w;
-            if (hooks.autoPrintChecked && hooks.autoPrintChecked()) {
+            if (!replotting_ && hooks.autoPrintChecked && hooks.autoPrintChecked()) {
                 if (panels_) panels_->setActionPanel("Printing Graph", kColourBlack);
                 if (hooks.printGraph) hooks.printGraph();
                 if (panels_) panels_->setActionPanel("", kColourBlack);

@@ -53,6 +53,12 @@ public:
     void plotGraphColumnBackward(std::span<const int32_t> profile);
     void clearCloudGraph();
 
+    // While a replot redraws the history, a full graph scrolls even with
+    // automatic printing on: printing half a replot and emptying the history
+    // that is being read would lose both.
+    void setReplotting(bool on) { replotting_ = on; }
+    bool replotting() const { return replotting_; }
+
     // Keeps the widest hit point inside the graph: 2, 3 or 4 pixels.
     int margin() const;
     Canvas& picture() { return pic_; }
@@ -70,6 +76,7 @@ private:
     const InstrumentParams& params_;
     const HitCaptions& captions_;
     Panels* panels_;
+    bool replotting_ = false;
 };
 
 }  // namespace nb

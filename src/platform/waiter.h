@@ -29,13 +29,21 @@ public:
     explicit FakeWaiter(FakeClock& clock) : clock_(clock) {}
     // Called after the clock moved, with the number of steps taken so far.
     std::function<void(int step)> onStep;
+    // Called at every yield with the number of yields so far, so a test can
+    // let events (a layout pass, a button) happen in the middle of a loop.
+    std::function<void(int yield)> onYield;
     void waitStep(int ms) override;
-    void yield() override {}
+    void yield() override {
+        ++yields_;
+        if (onYield) onYield(yields_);
+    }
     int steps() const { return steps_; }
+    int yields() const { return yields_; }
 
 private:
     FakeClock& clock_;
     int steps_ = 0;
+    int yields_ = 0;
     long long pendingMs_ = 0;
 };
 

@@ -1,0 +1,77 @@
+#include "display/cloudgrid.h"
+
+namespace nb {
+
+namespace {
+AxesPictures maskPictures(Canvas& mask) {
+    AxesPictures p;
+    p.picCombination = &mask;
+    return p;
+}
+}  // namespace
+
+CloudGrid::CloudGrid(const Canvas& picCombination, GraphState& state, const Settings& settings,
+                     const CurrentMessage& message)
+    : pic_(picCombination),
+      st_(state),
+      s_(settings),
+      msg_(message),
+      maskAxes_(maskPictures(mask_), state, settings, message) {}
+
+void CloudGrid::toggleCloudGrid() {
+    if (st_.GridDrawn != 0) {
+        // Nothing was painted into the graph, so taking the grid away is
+        // only forgetting it.
+        pixels_.clear();
+        st_.GridDrawn = 0;
+        return;
+    }
+    if (s_.Cloud_Show_Grid != 1) return;
+    draw();
+    st_.GridDrawn = -1;
+}
+
+void CloudGrid::draw() {
+    gridState_ = {st_.CloudRowLow, st_.CloudRowHigh, st_.GraphColumn, msg_.MessageTime, s_.Units};
+    const int w = pic_.width(), h = pic_.height();
+    if (mask_.width() != w || mask_.height() != h)
+        mask_.resize(w, h);
+    else
+        mask_.cls();
+    maskWidth_ = w;
+    maskHeight_ = h;
+
+    maskAxes_.drawTimeAxis(gridState_.Column, mask_, gridState_.Time, 0, -1);
+    mask_.drawMode = DrawMode::Invert;
+    const double low = rowsToThousands(gridState_.RowLow, gridState_.Units, s_.CEILOMETER);
+    const double high = rowsToThousands(gridState_.RowHigh, gridState_.Units, s_.CEILOMETER);
+    maskAxes_.drawHeightAxis(low, high, mask_, 0, -1, 0);
+    mask_.drawMode = DrawMode::CopyPen;
+
+    pixels_.clear();
+    const QImage& m = mask_.image();
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if ((line[x] & 0x00FFFFFFu) != 0x00FFFFFFu) pixels_.push_back(static_cast<uint32_t>(y) * w + x);
+    }
+}
+
+bool CloudGrid::drawn() const {
+    // A graph resized since the grid was drawn has no grid until it is
+    // drawn again for the new size.
+    return st_.GridDrawn != 0 && maskWidth_ == pic_.width() && maskHeight_ == pic_.height();
+}
+
+QImage CloudGrid::shownImage() const {
+    const QImage& graph = pic_.image();
+    if (!drawn() || pixels_.empty()) return graph;
+    QImage out = graph.copy();
+    QRgb* bits = reinterpret_cast<QRgb*>(out.bits());
+    const qsizetype stride = out.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const uint32_t w = static_cast<uint32_t>(maskWidth_);
+    for (const uint32_t i : pixels_) bits[(i / w) * stride + (i % w)] ^= 0x00FFFFFFu;
+    return out;
+}
+
+}  // namespace nb

@@ -1,0 +1,75 @@
+#pragma once
+// The dotted grid of the time-height graph: vertical lines at the time ticks
+// and horizontal lines at the height ticks, laid over the graph as the
+// inverse of the pixels under it.
+//
+// The grid is never painted into the graph's own pixels. Inverting it into
+// them and inverting again to erase only works while nothing else is painted
+// in between, and the columns of every new message are; they would come out
+// in complementary colours after the erase, and an erase after a change of
+// units, preset, interval or size would leave stale lines. Instead the grid
+// is kept as the list of pixels it inverts and laid over a copy of the graph
+// whenever the graph is shown, composed into a picture or printed, so the
+// graph underneath is always exactly what it would be without it.
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+#include "app/settings.h"
+#include "display/axes.h"
+#include "display/canvas.h"
+#include "display/graphstate.h"
+#include "link/records.h"
+
+namespace nb {
+
+// What the grid was drawn for, written each time it is drawn.
+struct GridParams {
+    int16_t RowLow = 0, RowHigh = 0;
+    int16_t Column = 0;
+    OleDate Time{};
+    int16_t Units = 0;
+};
+
+class CloudGrid {
+public:
+    // `picCombination` is the time-height graph the grid lies over; the tick
+    // rules are those of the graph's own axes.
+    CloudGrid(const Canvas& picCombination, GraphState& state, const Settings& settings,
+              const CurrentMessage& message);
+
+    // ToggleCloudGrid: with `GridDrawn` 0 and `Cloud_Show_Grid` 1 the grid
+    // is drawn for the current rows, column, time and units; with `GridDrawn`
+    // set it is taken away, whatever `Cloud_Show_Grid` says by now (the
+    // setting may have been switched off just before). With the grid off and
+    // not drawn nothing changes, not even `GridDrawn`.
+    void toggleCloudGrid();
+
+    // The graph as it is shown, composed and printed: its pixels with the
+    // grid laid over them when the grid is drawn. Without a grid this is the
+    // graph's own image, shared rather than copied.
+    QImage shownImage() const;
+
+    bool drawn() const;
+    const GridParams& gridState() const { return gridState_; }
+    // Pixels the drawn grid inverts, as y * width + x (for tests).
+    const std::vector<uint32_t>& gridPixels() const { return pixels_; }
+
+private:
+    void draw();
+
+    const Canvas& pic_;
+    GraphState& st_;
+    const Settings& s_;
+    const CurrentMessage& msg_;
+    // The grid is drawn on this white surface by the axes' own tick routines
+    // in invert mode; a pixel crossed twice (where lines cross) comes back
+    // white and is not inverted, as on the graph itself.
+    Canvas mask_;
+    Axes maskAxes_;
+    GridParams gridState_;
+    std::vector<uint32_t> pixels_;
+    int maskWidth_ = 0, maskHeight_ = 0;
+};
+
+}  // namespace nb
