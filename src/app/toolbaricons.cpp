@@ -74,14 +74,15 @@ void profileCurve(QPainter& p, double left, double right) {
 void cloudDetection(QPainter& p) {
     axes(p);
     // Cloud bases found in successive messages: a low layer and a higher,
-    // broken one, each hit a short bar as the graph draws it.
-    p.setPen(pen(kInk, 2.2));
-    const double low[] = {13, 13, 12, 12, 11, 12, 13, 13};
-    for (int i = 0; i < 8; ++i) p.drawLine(QPointF(5.5 + 2 * i, low[i]), QPointF(6.5 + 2 * i, low[i]));
-    p.setPen(pen(kRed, 2.2));
-    const double high[] = {6, 5, 5, 0, 0, 6, 5, 5};
+    // broken one, each hit a dot as the graph draws it.
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    const double low[] = {14, 14, 13, 13, 12, 13, 14, 14};
+    for (int i = 0; i < 8; ++i) p.drawRect(QRectF(5.2 + 2 * i, low[i] - 1, 1.6, 2));
+    p.setBrush(kRed);
+    const double high[] = {7, 6, 6, 0, 0, 7, 6, 6};
     for (int i = 0; i < 8; ++i)
-        if (high[i] > 0) p.drawLine(QPointF(5.5 + 2 * i, high[i]), QPointF(6.5 + 2 * i, high[i]));
+        if (high[i] > 0) p.drawRect(QRectF(5.2 + 2 * i, high[i] - 1, 1.6, 2));
 }
 
 void cloudIntensity(QPainter& p) {
@@ -102,24 +103,26 @@ void graphAndBackscatter(QPainter& p) {
     profileCurve(p, 14.0, 22.0);
 }
 
-// The ceilometer: a housing on a base with its window toward the sky, a
-// laser beam going up and a status lamp.
+// The ceilometer: a housing on a base with its window toward the sky and a
+// laser beam going up, and the round blue sign of information.
 void instrumentStatus(QPainter& p) {
-    p.setPen(pen(kRed, 1.4));
-    for (double y = 1.5; y < 8.0; y += 3.0) p.drawLine(QPointF(10, y), QPointF(10, y + 1.6));
+    p.setPen(pen(kRed, 1.8));
+    for (double y = 1.5; y < 8.0; y += 3.2) p.drawLine(QPointF(8, y), QPointF(8, y + 1.6));
     p.setPen(pen(kInk, 1.2));
     p.setBrush(QColor(190, 195, 205));
-    p.drawRoundedRect(QRectF(5, 9, 12, 10), 1.5, 1.5);
+    p.drawRoundedRect(QRectF(2.5, 9, 11, 10.5), 1.5, 1.5);
     p.setBrush(QColor(120, 190, 235));
-    p.drawRect(QRectF(7.5, 9, 5, 2.5));
+    p.drawRect(QRectF(5, 9, 6, 2.5));
     p.setBrush(QColor(90, 90, 90));
-    p.drawRect(QRectF(3.5, 19, 15, 2.5));
+    p.drawRect(QRectF(1.5, 19.5, 13, 2.5));
     p.setBrush(kGreen);
-    p.drawEllipse(QPointF(14.2, 15.5), 1.6, 1.6);
-    // "i" for information beside it.
-    p.setPen(pen(kBlue, 2.0));
-    p.drawPoint(QPointF(20.5, 8));
-    p.drawLine(QPointF(20.5, 11), QPointF(20.5, 17));
+    p.drawEllipse(QPointF(10.5, 15.5), 1.5, 1.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawEllipse(QPointF(18, 8), 5.5, 5.5);
+    p.setPen(pen(kPaper, 2.0));
+    p.drawPoint(QPointF(18, 5));
+    p.drawLine(QPointF(18, 7.8), QPointF(18, 11.2));
 }
 
 // A sheet with a folded corner; `lines` draws text rows on it.
@@ -183,14 +186,19 @@ void skyCondition(QPainter& p) {
     }
     p.setBrush(kYellow);
     p.drawEllipse(sun, 4.0, 4.0);
-    QPainterPath cloud;
-    cloud.addEllipse(QPointF(11, 16.5), 4.5, 4.0);
-    cloud.addEllipse(QPointF(16, 13.5), 5.0, 5.0);
-    cloud.addEllipse(QPointF(20, 17), 3.5, 3.5);
-    cloud.addRect(QRectF(11, 16.5, 9, 4.0));
+    // The cloud's outline is the union of its puffs, so no inner arcs show.
+    auto puff = [](QPointF c, double r) {
+        QPainterPath e;
+        e.addEllipse(c, r, r);
+        return e;
+    };
+    QPainterPath base;
+    base.addRoundedRect(QRectF(7, 15, 15.5, 6.5), 3, 3);
+    const QPainterPath cloud =
+        base.united(puff(QPointF(11, 16), 4.0)).united(puff(QPointF(16, 13), 5.0)).united(puff(QPointF(20.5, 17), 3.0));
     p.setPen(pen(QColor(90, 100, 120), 1.2));
     p.setBrush(QColor(235, 238, 245));
-    p.drawPath(cloud.simplified());
+    p.drawPath(cloud);
 }
 
 void openFolder(QPainter& p) {
