@@ -15,7 +15,7 @@ namespace nb {
 Menus::Menus(QMainWindow& window, const MenuState& state, Dispatch dispatch, std::set<Command> available)
     : QObject(&window), state_(state), dispatch_(std::move(dispatch)), available_(std::move(available)) {
     if (!dispatch_) throw std::invalid_argument("Menus: no command dispatcher");
-    for (const ToolbarButtonSpec& b : toolbarButtons())
+    for (const ToolbarButtonDef& b : toolbarButtons())
         if (b.style != ButtonStyle::Separator) buttonEnabled_[b.key] = !b.hiddenAtDesign;
     build(window);
     applyEnabled();
@@ -24,13 +24,13 @@ Menus::Menus(QMainWindow& window, const MenuState& state, Dispatch dispatch, std
 
 void Menus::build(QMainWindow& window) {
     QMenuBar* bar = window.menuBar();
-    for (const MenuSpec& m : menuTree()) {
+    for (const MenuDef& m : menuTree()) {
         QMenu* menu = bar->addMenu(QString::fromLatin1(m.caption));
         menu->setObjectName(QString::fromLatin1(m.name));
         menu->menuAction()->setObjectName(QString::fromLatin1(m.name));
         menus_.push_back(menu);
         std::vector<QAction*>& actions = items_.emplace_back();
-        for (const MenuItemSpec& item : m.items) {
+        for (const MenuItemDef& item : m.items) {
             QAction* a = item.separator() ? menu->addSeparator() : menu->addAction(QString::fromLatin1(item.caption));
             a->setObjectName(QString::fromLatin1(item.name));
             actions.push_back(a);
@@ -51,7 +51,7 @@ void Menus::build(QMainWindow& window) {
     // The bar is part of the window, not something the operator hides.
     toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
     window.addToolBar(Qt::TopToolBarArea, toolbar_);
-    for (const ToolbarButtonSpec& b : toolbarButtons()) {
+    for (const ToolbarButtonDef& b : toolbarButtons()) {
         if (b.style == ButtonStyle::Separator) {
             buttonActions_.push_back(toolbar_->addSeparator());
             continue;
@@ -72,22 +72,22 @@ void Menus::setAvailable(std::set<Command> available) {
     applyEnabled();
 }
 
-bool Menus::buttonAvailable(const ToolbarButtonSpec& spec) const {
-    if (!spec.command) return false;
+bool Menus::buttonAvailable(const ToolbarButtonDef& def) const {
+    if (!def.command) return false;
     // "Log" runs either logging command by the state.
-    if (*spec.command == Command::LogOn) return available(Command::LogOn) && available(Command::LogOff);
-    return available(*spec.command);
+    if (*def.command == Command::LogOn) return available(Command::LogOn) && available(Command::LogOff);
+    return available(*def.command);
 }
 
 void Menus::applyEnabled() {
-    const std::vector<MenuSpec>& tree = menuTree();
+    const std::vector<MenuDef>& tree = menuTree();
     for (size_t m = 0; m < tree.size(); ++m)
         for (size_t i = 0; i < tree[m].items.size(); ++i) {
-            const MenuItemSpec& item = tree[m].items[i];
+            const MenuItemDef& item = tree[m].items[i];
             if (item.separator()) continue;
             items_[m][i]->setEnabled(available(*item.command) && itemEnabled_.at(*item.command));
         }
-    const std::vector<ToolbarButtonSpec>& buttons = toolbarButtons();
+    const std::vector<ToolbarButtonDef>& buttons = toolbarButtons();
     for (size_t b = 0; b < buttons.size(); ++b) {
         if (buttons[b].style == ButtonStyle::Separator) continue;
         buttonActions_[b]->setEnabled(buttonAvailable(buttons[b]) && buttonEnabled(buttons[b].key));
@@ -137,11 +137,11 @@ void Menus::hidePlaybackButtons() {
 }
 
 void Menus::showMenuState(const MenuState& state) {
-    const std::vector<MenuSpec>& tree = menuTree();
+    const std::vector<MenuDef>& tree = menuTree();
     for (size_t m = 0; m < tree.size(); ++m)
         for (size_t i = 0; i < tree[m].items.size(); ++i)
             if (MenuMark mark = tree[m].items[i].mark) items_[m][i]->setChecked(state.*mark);
-    const std::vector<ToolbarButtonSpec>& buttons = toolbarButtons();
+    const std::vector<ToolbarButtonDef>& buttons = toolbarButtons();
     for (size_t b = 0; b < buttons.size(); ++b)
         if (ButtonMark pressed = buttons[b].pressed) buttonActions_[b]->setChecked(state.buttons.*pressed);
 }
@@ -175,7 +175,7 @@ void Menus::toolbarButtonClick(std::string_view key) {
 }
 
 QAction* Menus::menuItem(Command item) const {
-    const std::vector<MenuSpec>& tree = menuTree();
+    const std::vector<MenuDef>& tree = menuTree();
     for (size_t m = 0; m < tree.size(); ++m)
         for (size_t i = 0; i < tree[m].items.size(); ++i)
             if (tree[m].items[i].command == item) return items_[m][i];
@@ -183,7 +183,7 @@ QAction* Menus::menuItem(Command item) const {
 }
 
 QAction* Menus::menuItemByName(std::string_view name) const {
-    const std::vector<MenuSpec>& tree = menuTree();
+    const std::vector<MenuDef>& tree = menuTree();
     for (size_t m = 0; m < tree.size(); ++m)
         for (size_t i = 0; i < tree[m].items.size(); ++i)
             if (tree[m].items[i].name == name) return items_[m][i];
@@ -192,14 +192,14 @@ QAction* Menus::menuItemByName(std::string_view name) const {
 
 QAction* Menus::button(std::string_view key) const {
     if (key.empty()) return nullptr;
-    const std::vector<ToolbarButtonSpec>& buttons = toolbarButtons();
+    const std::vector<ToolbarButtonDef>& buttons = toolbarButtons();
     for (size_t b = 0; b < buttons.size(); ++b)
         if (buttons[b].key == key) return buttonActions_[b];
     return nullptr;
 }
 
 QMenu* Menus::menu(std::string_view name) const {
-    const std::vector<MenuSpec>& tree = menuTree();
+    const std::vector<MenuDef>& tree = menuTree();
     for (size_t m = 0; m < tree.size(); ++m)
         if (tree[m].name == name) return menus_[m];
     return nullptr;

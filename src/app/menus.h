@@ -70,7 +70,7 @@ private:
     void build(QMainWindow& window);
     void run(const std::function<void()>& command);
     void applyEnabled();
-    bool buttonAvailable(const ToolbarButtonSpec& spec) const;
+    bool buttonAvailable(const ToolbarButtonDef& def) const;
 
     const MenuState& state_;
     Dispatch dispatch_;

@@ -3,13 +3,13 @@
 namespace nb {
 
 namespace {
-MenuItemSpec sep(const char* name) { return {name, "-", std::nullopt}; }
+MenuItemDef sep(const char* name) { return {name, "-", std::nullopt}; }
 }  // namespace
 
-const std::vector<MenuSpec>& menuTree() {
+const std::vector<MenuDef>& menuTree() {
     using C = Command;
     using S = MenuState;
-    static const std::vector<MenuSpec> tree = {
+    static const std::vector<MenuDef> tree = {
         {"mnuMode",
          "&File",
          {
@@ -70,11 +70,11 @@ const std::vector<MenuSpec>& menuTree() {
     return tree;
 }
 
-const std::vector<ToolbarButtonSpec>& toolbarButtons() {
+const std::vector<ToolbarButtonDef>& toolbarButtons() {
     using C = Command;
     using P = ToolbarPressed;
     using B = ButtonStyle;
-    static const std::vector<ToolbarButtonSpec> buttons = {
+    static const std::vector<ToolbarButtonDef> buttons = {
         {"", B::Separator, 0, "", std::nullopt},
         {"CloudHit", B::Check, 1, "Cloud Detection Graph", C::Cloudhit, &P::CloudHit},
         {"CloudIntensity", B::Check, 2, "Cloud Intensity Graph", C::Points, &P::CloudIntensity},

@@ -67,7 +67,7 @@ using MenuMark = bool MenuState::*;
 using ButtonMark = bool ToolbarPressed::*;
 
 // One entry of a menu. A separator has the caption "-" and no command.
-struct MenuItemSpec {
+struct MenuItemDef {
     const char* name;
     const char* caption;
     std::optional<Command> command;
@@ -75,21 +75,21 @@ struct MenuItemSpec {
     bool separator() const { return !command; }
 };
 
-struct MenuSpec {
+struct MenuDef {
     const char* name;
     const char* caption;
-    std::vector<MenuItemSpec> items;
+    std::vector<MenuItemDef> items;
 };
 
 // The menu bar, left to right, each menu's items top to bottom.
-const std::vector<MenuSpec>& menuTree();
+const std::vector<MenuDef>& menuTree();
 
 enum class ButtonStyle { Separator, Check, Button };
 
 // One button of Toolbar1. `image` is the picture's 1-based place in the
 // image list (app/toolbaricons.h). The "Log" button's command depends on the
 // logging state (toolbarAction); `command` names the one that starts it.
-struct ToolbarButtonSpec {
+struct ToolbarButtonDef {
     const char* key;  // "" for a separator
     ButtonStyle style;
     int image;  // 0 for a separator
@@ -99,7 +99,7 @@ struct ToolbarButtonSpec {
     bool hiddenAtDesign = false;   // also disabled at design
 };
 
-const std::vector<ToolbarButtonSpec>& toolbarButtons();
+const std::vector<ToolbarButtonDef>& toolbarButtons();
 
 // Keys of the buttons that are shown only while an off-line file is open,
 // in the order ShowPlaybackButtons and HidePlaybackButtons go through them.

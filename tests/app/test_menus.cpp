@@ -39,12 +39,12 @@ struct MenusFixture : ::testing::Test {
 
     // Every check mark and pressed button shows exactly `s`.
     void expectShows(const MenuState& s) {
-        for (const MenuSpec& m : menuTree())
-            for (const MenuItemSpec& item : m.items) {
+        for (const MenuDef& m : menuTree())
+            for (const MenuItemDef& item : m.items) {
                 if (!item.mark) continue;
                 EXPECT_EQ(menus.menuItemByName(item.name)->isChecked(), s.*item.mark) << item.name;
             }
-        for (const ToolbarButtonSpec& b : toolbarButtons()) {
+        for (const ToolbarButtonDef& b : toolbarButtons()) {
             if (!b.pressed) continue;
             EXPECT_EQ(menus.button(b.key)->isChecked(), s.buttons.*b.pressed) << b.key;
         }
@@ -227,7 +227,7 @@ TEST(ToolbarDispatch, EveryKeyRunsItsCommand) {
         EXPECT_FALSE(toolbarAction(key, state).has_value()) << key;
 
     // Every button of the toolbar has its row.
-    for (const ToolbarButtonSpec& b : toolbarButtons())
+    for (const ToolbarButtonDef& b : toolbarButtons())
         EXPECT_EQ(toolbarAction(b.key, state).has_value(), b.style != ButtonStyle::Separator) << b.key;
 }
 
