@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/settings.h"
+#include "link/linewait.h"
 #include "platform/palette.h"
 
 namespace nb {
@@ -173,7 +174,8 @@ void PortController::recoverFromCommError() {
     panels_.setActionPanel("Recovery from error", kBlack);
     std::string dumped;
     try {
-        waitForQuietLine();
+        // Bounded: a line that keeps babbling is dumped as far as it got.
+        waitForQuietLine(line_, waiter_);
         if (line_.portOpen()) dumped = line_.input();
     } catch (...) {
         panels_.setActionPanel("", kBlack);
@@ -207,15 +209,6 @@ void PortController::waitOneSecond() {
     waiter_.waitStep(1000);
 }
 
-void PortController::waitForQuietLine() {
-    int16_t current = 0;
-    for (;;) {
-        const int16_t previous = current;
-        current = line_.inBufferCount();
-        waitOneSecond();
-        if (previous == current) return;
-    }
-}
 
 void PortController::sendModemInit(const std::string& s) {
     // The dialogue waits with the event loop running; a redial or a
