@@ -76,7 +76,8 @@ void StatusEnquiry::requestStatusMessage() {
     skipFailure([&] { open = line_.portOpen(); });
     if (!open) {
         skipFailure([&] {
-            hooks_.showMessage("THE COMMUNICATION PORT IS CLOSED.\r\nTHE STATUS MESSAGE FROM CEILOMETER CAN NOT BE ASKED.");
+            hooks_.showMessage("THE COMMUNICATION PORT IS CLOSED.\r\n"
+                               "THE STATUS MESSAGE FROM CEILOMETER CAN NOT BE ASKED.");
         });
         return;
     }

@@ -243,8 +243,8 @@ TEST_F(EnquiryTest, SecondRequestDuringAnEnquiryReturnsAtOnce) {
 TEST_F(EnquiryTest, ClosedPortOnlyShowsTheBox) {
     line.setPortOpen(false);
     enquiry.requestStatusMessage();
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          "box:THE COMMUNICATION PORT IS CLOSED.\r\nTHE STATUS MESSAGE FROM CEILOMETER CAN NOT BE ASKED."}));
+    EXPECT_EQ(events, (std::vector<std::string>{"box:THE COMMUNICATION PORT IS CLOSED.\r\n"
+                                                "THE STATUS MESSAGE FROM CEILOMETER CAN NOT BE ASKED."}));
     EXPECT_TRUE(line.commands.empty());
     EXPECT_EQ(link.StatusEnquiryBusy, 0);
     EXPECT_EQ(window.text(), "");

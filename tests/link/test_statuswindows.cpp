@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,7 +75,8 @@ public:
     std::string due;
     void output(const std::string& bytes) override {
         FakeSerialLine::output(bytes);
-        due += bytes == "CLOSE\r" ? "\r\nLINE CLOSED\r\n" : "\r\nREPORT " + bytes.substr(0, bytes.size() - 1) + "\r\nROZER";
+        due += bytes == "CLOSE\r" ? "\r\nLINE CLOSED\r\n"
+                                   : "\r\nREPORT " + bytes.substr(0, bytes.size() - 1) + "\r\nROZER";
     }
     void step() {
         feed(due);
@@ -238,6 +241,21 @@ TEST_F(StatusWindowsTest, CommandsOfADialogForKR15AnswerWithABox) {
     EXPECT_TRUE(smsg.isVisible());
 }
 
+TEST_F(StatusWindowsTest, AMissingHookIsAConstructionError) {
+    StatusEnquiryHooks noMessageBox{[] {}, [] {}, [](bool) {}, nullptr};
+    EXPECT_THROW(StatusEnquiry(line, waiter, clock, panels, settings, current, link, statusText, statusLog,
+                               noMessageBox),
+                 std::invalid_argument);
+    const auto box = [](const std::string&) {};
+    EXPECT_THROW(StatusCommands(settings, waiter, enquiry, StatusCommandHooks{[] {}, nullptr, box}),
+                 std::invalid_argument);
+    EXPECT_THROW(StatusDialog(settings, waiter, enquiry, StatusDialog::Hooks{[] {}, [] {}, box, nullptr}),
+                 std::invalid_argument);
+    MessageWindowText text;
+    EXPECT_THROW(MessageWindow(text, title, nullptr), std::invalid_argument);
+    EXPECT_THROW(StatusMessageWindow(statusText, link, nullptr, [](const std::string&) {}), std::invalid_argument);
+}
+
 TEST_F(StatusWindowsTest, LoggingOffWritesNothingButStillAsks) {
     statusLog.on = false;
     dialog.showDialog();
@@ -245,6 +263,44 @@ TEST_F(StatusWindowsTest, LoggingOffWritesNothingButStillAsks) {
     EXPECT_EQ(statusLog.written, "");
     EXPECT_EQ(opens(), 1);
     EXPECT_NE(statusText.text().find("REPORT GET STATUS"), std::string::npos);
+}
+
+// Renders the three windows with some traffic into PNGs for a look by eye.
+// Not part of the test run; start it by hand:
+//   test_link --gtest_also_run_disabled_tests --gtest_filter='*RenderStatusWindows*'
+// and open status-*.png in $NUBIRON_SHOT_DIR (default /tmp).
+TEST_F(StatusWindowsTest, DISABLED_RenderStatusWindows) {
+    const char* dirEnv = std::getenv("NUBIRON_SHOT_DIR");
+    const QString dir = QString::fromLocal8Bit(dirEnv ? dirEnv : "/tmp");
+
+    MessageWindowText received;
+    MessageWindow debug(received, title, [] {});
+    const std::string frame = std::string("\x01KR30103\x02\r\n") + "30 00560 01230 ///// 0C000000\r\n" +
+                              "00100 0 0000100 0300 100 +34 067 +89 +45 002 -0\r\n" + "0008 \xe9\x03\r\n";
+    received.add("The following message received: 14.12.2026 11:59:30\r\n" + frame);
+    received.add("The following message dumped:\n\r\x01KR30 garb");
+    received.add("Receiving Error, got the following message\r\n\x01KQ30103\x02\r\n30 00560\x03\r\n");
+    received.add("The following message received: 14.12.2026 12:00:00\r\n" + frame);
+    debug.showWindow();
+
+    current.StatusDigits = {0, 0, 0xC, 0, 0, 1, 0, 0};
+    panels.setStatusPanel("Status: WARN", 128);
+    enquiry.requestStatusMessage();
+    enquiry.requestStatusMessage();
+    smsg.showWindow();
+
+    dialog.showDialog();
+    dialog.setStatus("Message Interval: 30 s\rTilt Angle:0\rWindow contaminated (W)\rBattery low (W)\r"
+                     "Units are METERS",
+                     true);
+    dialog.adjustSize();
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(debug.grab().save(dir + "/status-frmDebug.png"));
+    EXPECT_TRUE(smsg.grab().save(dir + "/status-frmSmsg.png"));
+    EXPECT_TRUE(dialog.grab().save(dir + "/status-frmStatus.png"));
+    dialog.setStatus("Message Interval: Not yet defined. (used value 15 s)\rUnits are FEET", false);
+    EXPECT_TRUE(dialog.grab().save(dir + "/status-frmStatus-closed.png"));
 }
 
 }  // namespace
