@@ -18,6 +18,7 @@
 #include "link/instrument.h"
 #include "link/messagewindows.h"
 #include "link/statusdialog.h"
+#include "sim/generator.h"
 #include "test_util.h"
 
 namespace nb {
@@ -73,10 +74,15 @@ TEST(MessageWindowWidget, FilledWhileHiddenHiddenByItsCloseBox) {
 class PromptLine : public FakeSerialLine {
 public:
     std::string due;
+    std::string report;  // the answer to the status command when set
     void output(const std::string& bytes) override {
         FakeSerialLine::output(bytes);
-        due += bytes == "CLOSE\r" ? "\r\nLINE CLOSED\r\n"
-                                   : "\r\nREPORT " + bytes.substr(0, bytes.size() - 1) + "\r\nROZER";
+        if (bytes == "CLOSE\r")
+            due += "\r\nLINE CLOSED\r\n";
+        else if (bytes == "GET STATUS\r" && !report.empty())
+            due += report + "\r\nROZER";
+        else
+            due += "\r\nREPORT " + bytes.substr(0, bytes.size() - 1) + "\r\nROZER";
     }
     void step() {
         feed(due);
@@ -286,6 +292,10 @@ TEST_F(StatusWindowsTest, DISABLED_RenderStatusWindows) {
     current.StatusDigits = {0, 0, 0xC, 0, 0, 1, 0, 0};
     panels.setStatusPanel("Status: WARN", 128);
     enquiry.requestStatusMessage();
+    sim::MessageOptions o;
+    o.statusDigits = "00C00100";
+    o.metres = true;
+    line.report = sim::statusReport(kKR30, o);
     enquiry.requestStatusMessage();
     smsg.showWindow();
 
