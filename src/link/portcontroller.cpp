@@ -209,7 +209,6 @@ void PortController::waitOneSecond() {
     waiter_.waitStep(1000);
 }
 
-
 void PortController::sendModemInit(const std::string& s) {
     // The dialogue waits with the event loop running; a redial or a
     // "NO CARRIER" handled meanwhile asks for the dialogue that is already
