@@ -27,6 +27,14 @@ int16_t nextRingSlot(int16_t index) {
 
 MessageHandler::MessageHandler(Settings& settings, InstrumentParams& params, CurrentMessage& current,
                                LinkState& link, ProfileRing& ring, History& history, Panels& panels,
+                               const Clock& clock, MessageWindowText& messageWindow, StatusEnquiry& enquiry,
+                               Hooks hooks)
+    : MessageHandler(settings, params, current, link, ring, history, panels, clock, messageWindow, std::move(hooks)) {
+    enquiry_ = &enquiry;
+}
+
+MessageHandler::MessageHandler(Settings& settings, InstrumentParams& params, CurrentMessage& current,
+                               LinkState& link, ProfileRing& ring, History& history, Panels& panels,
                                const Clock& clock, MessageWindowText& messageWindow, Hooks hooks)
     : settings_(settings),
       params_(params),
@@ -260,7 +268,7 @@ void MessageHandler::handleAccepted(const std::string& framed, const std::string
                 });
             }
             step(framed, [&] {
-                if (hooks_.requestStatusMessage) hooks_.requestStatusMessage();
+                if (enquiry_) enquiry_->requestStatusMessage();
             });
         }
     }

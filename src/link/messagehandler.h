@@ -17,6 +17,7 @@
 #include "link/messagewindow.h"
 #include "link/panels.h"
 #include "link/records.h"
+#include "link/statusenquiry.h"
 #include "platform/clock.h"
 #include "platform/palette.h"
 
@@ -36,7 +37,6 @@ public:
         std::function<void(const std::string& framed)> writeMessageToLog;
         std::function<void(const std::vector<std::string>& lines)> appendStatusLog;
         std::function<std::string()> alarmWarningText;  // GetAlarmWarningText
-        std::function<void()> requestStatusMessage;
         std::function<void(const std::string& text)> sendModemInit;
         std::function<bool()> cloudHitChecked;  // mnuCloudhit
         std::function<void()> showCloudHitView;
@@ -45,6 +45,13 @@ public:
         std::function<void()> clearMainWindowDrawing;  // Cls of frmMain
     };
 
+    // `enquiry` is asked for the instrument's status message when the status
+    // field changes while Status_Log is 1.
+    MessageHandler(Settings& settings, InstrumentParams& params, CurrentMessage& current, LinkState& link,
+                   ProfileRing& ring, History& history, Panels& panels, const Clock& clock,
+                   MessageWindowText& messageWindow, StatusEnquiry& enquiry, Hooks hooks = {});
+    // Without a status enquiry: a status change is logged but nothing is
+    // asked. Only until the main window builds the enquiry.
     MessageHandler(Settings& settings, InstrumentParams& params, CurrentMessage& current, LinkState& link,
                    ProfileRing& ring, History& history, Panels& panels, const Clock& clock,
                    MessageWindowText& messageWindow, Hooks hooks = {});
@@ -88,6 +95,7 @@ private:
     Panels& panels_;
     const Clock& clock_;
     MessageWindowText& window_;
+    StatusEnquiry* enquiry_ = nullptr;
     Hooks hooks_;
     IntervalLearner learner_;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/settings.h"
+#include "link/linewait.h"
 #include "platform/palette.h"
 
 namespace nb {
@@ -173,7 +174,8 @@ void PortController::recoverFromCommError() {
     panels_.setActionPanel("Recovery from error", kColourBlack);
     std::string dumped;
     try {
-        waitForQuietLine();
+        // Bounded: a line that keeps babbling is dumped as far as it got.
+        waitForQuietLine(line_, waiter_);
         if (line_.portOpen()) dumped = line_.input();
     } catch (...) {
         panels_.setActionPanel("", kColourBlack);
@@ -205,16 +207,6 @@ void PortController::waitOneSecond() {
     // The waiter runs the event loop for the step; a timer, unlike a reading
     // of the wall clock, needs no care at midnight.
     waiter_.waitStep(1000);
-}
-
-void PortController::waitForQuietLine() {
-    int16_t current = 0;
-    for (;;) {
-        const int16_t previous = current;
-        current = line_.inBufferCount();
-        waitOneSecond();
-        if (previous == current) return;
-    }
 }
 
 void PortController::sendModemInit(const std::string& s) {

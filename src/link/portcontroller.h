@@ -79,8 +79,6 @@ public:
 private:
     // One step of about one second that keeps the event loop running.
     void waitOneSecond();
-    // WaitForQuietLine: steps until the waiting count stayed the same over one.
-    void waitForQuietLine();
     void setChecks(bool open);
     void setButtons(bool openPressed, bool closePressed);
     void publish();

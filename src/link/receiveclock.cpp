@@ -97,7 +97,9 @@ ReceiveClock::ReceiveClock(SerialLine& line, const Clock& clock, Settings& setti
       hooks_(std::move(hooks)) {}
 
 bool ReceiveClock::skipTick() const {
-    if (link_.HandlingMessage || link_.StatusEnquiryBusy == 1) return true;
+    // Any running enquiry holds the clock: a message cut meanwhile could
+    // start a second dialogue on the line the first one is using.
+    if (link_.HandlingMessage || link_.StatusEnquiryBusy != 0) return true;
     bool playing = false;
     guarded([&] { playing = hooks_.playing && hooks_.playing(); });
     return playing;

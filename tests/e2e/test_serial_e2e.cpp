@@ -1,6 +1,7 @@
 // The simulator on a pseudo-terminal, read through the serial control: what
-// the instrument writes arrives unchanged and in whole frames, and it
-// answers the status dialogue.
+// the instrument writes arrives unchanged and in whole frames, it changes
+// its status field when told, and it answers the status dialogue, also when
+// the program's own status enquiry asks.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -11,10 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "link/comkrline.h"
 #include "link/identify.h"
+#include "link/instrument.h"
+#include "link/statusenquiry.h"
+#include "platform/clock.h"
 #include "platform/text.h"
+#include "platform/waiter.h"
 #include "sim/generator.h"
+#include "test_util.h"
 
 namespace nb {
 namespace {
@@ -132,6 +139,55 @@ TEST_F(SimulatorOnPty, ReaderMayCloseAndReopenTheLine) {
     // A frame that began before the reopening may be cut; the next is whole.
     EXPECT_EQ(got[1].size(), 112u);
     EXPECT_EQ(identifyMessage(" " + got[1], 15, 87, 1.0).kind, 3);
+    EXPECT_EQ(sim.state(), QProcess::Running);
+}
+
+TEST_F(SimulatorOnPty, StatusFieldChangesAfterTheGivenMessage) {
+    start({"--model", "30", "--kinds", "23", "--interval", "0", "--fast", "--count", "3", "--status", "00C00000",
+           "--status-after", "2", "0C000000"});
+    readUntil([&](const std::string& r) { return frames(r, "\x01", "\x03\r\n").size() >= 3; });
+    const auto got = frames(received, "\x01", "\x03\r\n");
+    ASSERT_EQ(got.size(), 3u);
+    InstrumentParams params;
+    int16_t interval = 15, compress = 0;
+    applyInstrumentType(kKR30, false, params, interval, compress, [](const std::string& d) { return d; });
+    EXPECT_EQ(mid(got[0], params.PosStatusField, 8), "00C00000");
+    EXPECT_EQ(mid(got[1], params.PosStatusField, 8), "00C00000");
+    EXPECT_EQ(mid(got[2], params.PosStatusField, 8), "0C000000");
+}
+
+// The program's enquiry on the real line, with the real event-loop waits:
+// the simulator's report ends up in the status-message text and the log.
+TEST_F(SimulatorOnPty, StatusEnquiryGetsTheSimulatorsReport) {
+    start({"--model", "30", "--interval", "60", "--status", "0C000000"});
+    Settings settings;
+    settings.CEILOMETER = kKR30;
+    settings.Status_Log = 1;
+    CurrentMessage current;
+    LinkState link;
+    SystemClock clock;
+    EventLoopWaiter waiter;
+    testutil::KeyedPanels panels;
+    panels.setStatusPanel("Status: OK", 0);
+    StatusMessageText window;
+    struct Log : StatusLog {
+        std::string written;
+        bool loggingOn() const override { return true; }
+        void appendStatusLog(const std::string& bytes) override { written += bytes; }
+    } log;
+    std::vector<std::string> boxes;
+    StatusEnquiry enquiry{*line, waiter, clock, panels, settings, current, link, window, log,
+                          StatusEnquiryHooks{[] {}, [] {}, [](bool) {},
+                                             [&](const std::string& t) { boxes.push_back(t); }}};
+    enquiry.requestStatusMessage();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(enquiry.busy());
+    EXPECT_NE(log.written.find("KR30 STATUS"), std::string::npos) << log.written;
+    EXPECT_NE(log.written.find("ALARM/WARNING/STATUS    0C000000"), std::string::npos) << log.written;
+    EXPECT_EQ(log.written.find("ROZER"), std::string::npos);
+    EXPECT_EQ(log.written.substr(log.written.size() - 4), "\r\n\r\n");
+    EXPECT_NE(window.text().find("Status: OK\r\n"), std::string::npos);
+    EXPECT_NE(window.text().find("KR30 STATUS"), std::string::npos);
     EXPECT_EQ(sim.state(), QProcess::Running);
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/statusbar.h"
 #include "files/logfile.h"
+#include "files/offlinemessageentry.h"
 #include "files/playback.h"
 #include "link/decode.h"
 #include "link/instrument.h"
@@ -627,6 +628,38 @@ TEST_F(PlaybackTest, MessagesBeyondWhatAFileMayHoldAreNeitherCountedNorDrawn) {
     EXPECT_EQ(boxes, std::vector<std::string>{kTooLongFileText});
     EXPECT_TRUE(called("requestClose"));
     EXPECT_FALSE(pb.playing());
+}
+
+// The "Message" command during playback adds the current message again, but
+// only when one was read: in a file without messages none is current, and
+// the reader's -1 for it must not pass for a Quorvel message.
+TEST_F(PlaybackTest, MessageCommandAddsTheCurrentMessageOnlyWhenOneWasRead) {
+    EXPECT_FALSE(addCurrentOfflineMessage(pb, settings.CEILOMETER, window));
+    EXPECT_EQ(window.text(), "");
+
+    pb.openSelection(write("three.dat", logFile(3)));
+    const int n = pb.state().OfflineMsgNumber;
+    ASSERT_GE(n, 1);
+    window.clear();
+    EXPECT_TRUE(addCurrentOfflineMessage(pb, settings.CEILOMETER, window));
+    // An own-format record reads back as the message and one CR LF.
+    EXPECT_EQ(window.text(), offlineMessageWindowText(addSeconds(start(), 15LL * (n - 1)), messageNo(n) + CRLF));
+
+    // A file without a message stays open with none current.
+    pb.openSelection(write("empty.dat", headerLines(start())));
+    ASSERT_TRUE(pb.offlineFileOpen());
+    ASSERT_EQ(pb.state().OfflineMsgNumber, 0);
+    window.clear();
+    EXPECT_FALSE(addCurrentOfflineMessage(pb, settings.CEILOMETER, window));
+    EXPECT_EQ(window.text(), "");
+
+    const std::string msg = messageNo(1);
+    const std::string inner = msg.substr(1, msg.rfind(ETX) - 1);
+    pb.openSelection(write("q.dat", "= 14:20:05" + CRLF + inner + CRLF));
+    window.clear();
+    EXPECT_TRUE(addCurrentOfflineMessage(pb, settings.CEILOMETER, window));
+    EXPECT_EQ(window.text().rfind("-", 0), 0u);
+    EXPECT_NE(window.text().find(inner), std::string::npos);
 }
 
 }  // namespace

@@ -73,7 +73,6 @@ protected:
         };
         hooks.appendStatusLog = [this](const std::vector<std::string>& lines) { statusLines = lines; };
         hooks.alarmWarningText = [] { return std::string("No alarms"); };
-        hooks.requestStatusMessage = [this] { calls.push_back("request"); };
         hooks.sendModemInit = [this](const std::string& s) { calls.push_back("init:" + s); };
         hooks.clearMainWindowDrawing = [this] { calls.push_back("cls"); };
         handler.setHooks(hooks);
@@ -98,8 +97,25 @@ protected:
     testutil::KeyedPanels panels;
     FakeClock clock{OleDate::fromParts(2026, 2, 3, 4, 5, 6)};
     MessageWindowText window;
+    // The real status enquiry on a silent line: whether it ran shows in what
+    // it sent.
+    FakeSerialLine line;
+    FakeWaiter waiter{clock};
+    StatusMessageText statusWindow;
+    struct NoStatusLog : StatusLog {
+        bool loggingOn() const override { return false; }
+        void appendStatusLog(const std::string&) override {}
+    } statusLog;
+    StatusEnquiry enquiry{line, waiter, clock, panels, settings, current, link, statusWindow, statusLog,
+                          StatusEnquiryHooks{[] {}, [] {}, [](bool) {}, [](const std::string&) {}}};
     MessageHandler::Hooks hooks;
-    MessageHandler handler{settings, params, current, link, ring, history, panels, clock, window};
+    MessageHandler handler{settings, params, current, link, ring, history, panels, clock, window, enquiry};
+    // The instrument was asked since the last call.
+    bool asked() {
+        const bool a = line.sent.find("OPEN\r") != std::string::npos;
+        line.sent.clear();
+        return a;
+    }
 
     std::vector<std::string> calls, logged, statusLines;
     bool logOn = true;
@@ -227,15 +243,16 @@ TEST_F(HandlerTest, NoCarrierRestartsLearningAndRedials) {
     }
 }
 
-TEST_F(HandlerTest, StatusChangeHookFiresOnlyOnChange) {
+TEST_F(HandlerTest, StatusChangeAsksTheInstrumentOnlyOnChange) {
     settings.Status_Log = 1;
+    line.setPortOpen(true);
     panels.setStatusPanel("Status: OK", kColourBlack);
     handler.handleMessage(nx29Message26("00123", "00000"));  // same as the start value
-    EXPECT_FALSE(called("request"));
+    EXPECT_FALSE(asked());
     EXPECT_TRUE(statusLines.empty());
 
     handler.handleMessage(nx29Message26("00123", "00A00"));
-    EXPECT_TRUE(called("request"));
+    EXPECT_TRUE(asked());
     EXPECT_EQ(current.LastStatusField, "00A00");
     EXPECT_EQ(statusLines,
               (std::vector<std::string>{"03.02.2026 04:05:06", "Status: OK", "No alarms"}));
@@ -243,14 +260,22 @@ TEST_F(HandlerTest, StatusChangeHookFiresOnlyOnChange) {
     calls.clear();
     statusLines.clear();
     handler.handleMessage(nx29Message26("00123", "00A00"));
-    EXPECT_FALSE(called("request"));
+    EXPECT_FALSE(asked());
     EXPECT_TRUE(statusLines.empty());
 
     // Not logging: no status lines, but the instrument is still asked.
     logOn = false;
     handler.handleMessage(nx29Message26("00123", "00B00"));
-    EXPECT_TRUE(called("request"));
+    EXPECT_TRUE(asked());
     EXPECT_TRUE(statusLines.empty());
+    // The enquiry ran to its end within the handler.
+    EXPECT_EQ(link.StatusEnquiryBusy, 0);
+    EXPECT_NE(statusWindow.text().find("Status message enquiring failed!"), std::string::npos);
+
+    // Without Status_Log a change asks nothing.
+    settings.Status_Log = 0;
+    handler.handleMessage(nx29Message26("00123", "00C00"));
+    EXPECT_FALSE(asked());
 }
 
 TEST_F(HandlerTest, HistoryIndexRunsOneToCapacityMinusOne) {

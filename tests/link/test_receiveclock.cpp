@@ -149,7 +149,11 @@ TEST_F(ReceiveClockTest, GuardsSkipTheWholeTick) {
     EXPECT_TRUE(handed.empty());
     EXPECT_FALSE(line.pending.empty());
     EXPECT_EQ(dateTime, "");
-    link.StatusEnquiryBusy = 2;  // only exactly 1 holds the clock
+    // Any running enquiry holds it, not only a counter of exactly 1.
+    link.StatusEnquiryBusy = 2;
+    rc.tick();
+    EXPECT_TRUE(handed.empty());
+    link.StatusEnquiryBusy = 0;
     rc.tick();
     EXPECT_EQ(handed.size(), 1u);
 }

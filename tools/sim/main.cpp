@@ -45,6 +45,11 @@ struct Args {
     long badFrameEvery = 0, badCrcEvery = 0;
     bool metres = false;
     uint32_t seed = 1;
+    // Status digits of the messages and of the status report; from message
+    // number statusAfter + 1 on, statusLater.
+    std::string status;
+    long statusAfter = -1;
+    std::string statusLater;
 };
 
 void usage() {
@@ -53,10 +58,13 @@ void usage() {
                  "                   [--kinds LIST|all] --interval SECONDS [--count N] [--modem-connect]\n"
                  "                   [--no-carrier-every N] [--split] [--merge] [--bad-frame-every N]\n"
                  "                   [--bad-crc-every N] [--fast] [--metres] [--seed N] [--wait-signal]\n"
+                 "                   [--status HEX] [--status-after N HEX]\n"
                  "  --kinds takes message ids of the model (e.g. 23,73,R for KR30; 11,21 for NX17).\n"
                  "  --fast writes without pauses, ignores the interval and waits for a slow reader.\n"
                  "  --wait-signal sends nothing until SIGUSR1 arrives (a test starts the output once\n"
-                 "                the program under test holds the line).\n");
+                 "                the program under test holds the line).\n"
+                 "  --status gives the status digits of the messages and the status report;\n"
+                 "  --status-after N HEX changes them to HEX after the N-th message.\n");
 }
 
 bool parseLong(const char* s, long& out, long min) {
@@ -65,6 +73,13 @@ bool parseLong(const char* s, long& out, long min) {
     const long v = std::strtol(s, &end, 10);
     if (errno != 0 || end == s || *end != '\0' || v < min) return false;
     out = v;
+    return true;
+}
+
+bool isHexDigits(const char* s) {
+    if (*s == '\0') return false;
+    for (; *s; ++s)
+        if (nb::hexValue(*s) < 0) return false;
     return true;
 }
 
@@ -109,6 +124,13 @@ bool parseArgs(int argc, char** argv, Args& a) {
             a.fast = true;
         } else if (opt == "--wait-signal") {
             a.waitSignal = true;
+        } else if (opt == "--status") {
+            if (!(v = value()) || !isHexDigits(v)) return false;
+            a.status = v;
+        } else if (opt == "--status-after") {
+            if (!(v = value()) || !parseLong(v, a.statusAfter, 0)) return false;
+            if (!(v = value()) || !isHexDigits(v)) return false;
+            a.statusLater = v;
         } else if (opt == "--metres") {
             a.metres = true;
         } else if (opt == "--seed") {
@@ -276,6 +298,7 @@ private:
         o.metres = a_.metres;
         o.seed = a_.seed;
         o.timeSeconds = t;
+        o.statusDigits = statusOf(sent_ + 1);
         std::string m = nb::sim::buildMessage(type_, e.kind, o);
         ++sent_;
         if (a_.badFrameEvery > 0 && sent_ % a_.badFrameEvery == 0) m = badFrame(m);
@@ -285,6 +308,12 @@ private:
             c = c == '0' ? '1' : '0';
         }
         return m;
+    }
+
+    // The status digits of message number n (1-based); the status report
+    // tells those of the last message sent.
+    const std::string& statusOf(long n) const {
+        return a_.statusAfter >= 0 && n > a_.statusAfter ? a_.statusLater : a_.status;
     }
 
     // A frame the program must refuse: the family header garbled, or for the
@@ -351,6 +380,7 @@ private:
             nb::sim::MessageOptions o;
             o.metres = a_.metres;
             o.seed = a_.seed;
+            o.statusDigits = statusOf(sent_);
             line_.write(nb::sim::statusReport(type_, o) + "\r\nROZER");
         } else if (u == "CLOSE") {
             dialogueOpen_ = false;
