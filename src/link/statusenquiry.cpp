@@ -11,7 +11,6 @@ namespace nb {
 
 namespace {
 
-constexpr int32_t kColourBlack = 0;  // colour value of palette colour 0
 const std::string kCrLf = "\r\n";
 
 // Each step of the enquiry stands on its own: one that fails is skipped and
