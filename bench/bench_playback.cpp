@@ -15,7 +15,7 @@
 
 #include "app/statusbar.h"
 #include "display/canvas.h"
-#include "display/graphstate.h"
+#include "model/graphstate.h"
 #include "display/instantvalues.h"
 #include "display/timeheightgraph.h"
 #include "files/logfile.h"
@@ -23,7 +23,7 @@
 #include "files/playback.h"
 #include "link/instrument.h"
 #include "link/messagewindow.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "platform/clock.h"
 #include "platform/waiter.h"
 #include "sim/generator.h"

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "app/settingsfile.h"
 #include "app/startup.h"
 #include "app/statusbar.h"
 #include "app/valuesview.h"
 #include "display/axes.h"
 #include "display/canvas.h"
-#include "display/graphstate.h"
-#include "display/history.h"
+#include "model/graphstate.h"
+#include "model/history.h"
 #include "display/instantvalues.h"
 #include "display/timeheightgraph.h"
 #include "files/logfile.h"
@@ -28,7 +28,7 @@
 #include "link/messagewindow.h"
 #include "link/portcontroller.h"
 #include "link/receiveclock.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "platform/beeper.h"
 #include "platform/clock.h"
 #include "platform/diskspace.h"

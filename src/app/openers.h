@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "app/menutable.h"
-#include "app/settings.h"
-#include "link/records.h"
+#include "model/settings.h"
+#include "model/records.h"
 #include "model/menustate.h"
 
 namespace nb {

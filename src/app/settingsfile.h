@@ -6,7 +6,7 @@
 // A key whose text its type cannot take is reported (the messages are
 // collected for the window to show), takes its default, and loading goes on:
 // one bad line must not leave the rest of the program unconfigured.
-#include "app/settings.h"
+#include "model/settings.h"
 #include "platform/profile.h"
 
 #include <cstdint>

@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "display/canvas.h"
-#include "display/graphstate.h"
-#include "link/records.h"
+#include "model/graphstate.h"
+#include "model/records.h"
 #include "platform/palette.h"
 
 namespace nb {

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "display/axes.h"
 #include "display/canvas.h"
-#include "display/graphstate.h"
-#include "link/records.h"
+#include "model/graphstate.h"
+#include "model/records.h"
 
 namespace nb {
 

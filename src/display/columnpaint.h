@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "display/canvas.h"
 
 namespace nb {

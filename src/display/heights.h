@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/settings.h"
-#include "display/graphstate.h"
+#include "model/settings.h"
+#include "model/graphstate.h"
 
 namespace nb {
 

@@ -11,12 +11,12 @@
 #include <functional>
 #include <string>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "display/columnpaint.h"
-#include "display/graphstate.h"
+#include "model/graphstate.h"
 #include "link/instrument.h"
 #include "link/panels.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "platform/palette.h"
 
 namespace nb {

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <span>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "display/axes.h"
 #include "display/canvas.h"
-#include "display/graphstate.h"
+#include "model/graphstate.h"
 #include "link/instrument.h"
-#include "link/records.h"
+#include "model/records.h"
 
 namespace nb {
 

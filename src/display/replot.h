@@ -7,14 +7,14 @@
 #include <functional>
 #include <string>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "display/axes.h"
 #include "display/columnpaint.h"
-#include "display/graphstate.h"
-#include "display/history.h"
+#include "model/graphstate.h"
+#include "model/history.h"
 #include "display/timeheightgraph.h"
 #include "link/panels.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "platform/waiter.h"
 
 namespace nb {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/skylayers.h"
+#include "model/skylayers.h"
 
 namespace nb {
 

@@ -6,13 +6,13 @@
 #include <functional>
 #include <span>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "display/canvas.h"
 #include "display/columnpaint.h"
-#include "display/graphstate.h"
+#include "model/graphstate.h"
 #include "link/instrument.h"
 #include "link/panels.h"
-#include "link/records.h"
+#include "model/records.h"
 
 namespace nb {
 

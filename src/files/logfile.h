@@ -6,7 +6,7 @@
 // LogFiles holds LogState and the two commands mnuLogOn / mnuLogOff; the main
 // window supplies its menus, toolbar button, caption and message boxes
 // through LogHooks.
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/panels.h"
 #include "platform/clock.h"
 #include "platform/diskspace.h"

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "files/offlinereader.h"
 #include "link/identify.h"
 #include "link/instrument.h"
 #include "link/intervallearner.h"
 #include "link/messagewindow.h"
 #include "link/panels.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/oledate.h"

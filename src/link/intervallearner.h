@@ -4,9 +4,9 @@
 // gap has been seen three times with no different gap in between.
 #include <functional>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/panels.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "platform/oledate.h"
 
 namespace nb {

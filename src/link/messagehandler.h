@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
-#include "display/history.h"
+#include "model/settings.h"
+#include "model/history.h"
 #include "link/instrument.h"
 #include "link/intervallearner.h"
 #include "link/messagewindow.h"
 #include "link/panels.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "link/statusenquiry.h"
 #include "platform/clock.h"
 #include "platform/palette.h"

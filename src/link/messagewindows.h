@@ -12,7 +12,7 @@
 #include <string>
 
 #include "link/messagewindow.h"
-#include "link/records.h"
+#include "model/records.h"
 
 class QPlainTextEdit;
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/linewait.h"
 #include "platform/palette.h"
 

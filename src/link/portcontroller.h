@@ -8,7 +8,7 @@
 #include <string>
 
 #include "link/panels.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "link/serialline.h"
 #include "platform/clock.h"
 #include "platform/errors.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/instrument.h"
 #include "link/panels.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "link/serialline.h"
 #include "platform/clock.h"
 

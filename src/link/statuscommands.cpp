@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/instrument.h"
 
 namespace nb {

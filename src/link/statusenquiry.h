@@ -14,7 +14,7 @@
 
 #include "link/messagewindow.h"
 #include "link/panels.h"
-#include "link/records.h"
+#include "model/records.h"
 #include "link/serialline.h"
 #include "platform/clock.h"
 #include "platform/waiter.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/canvas.h"
-#include "display/graphstate.h"
+#include "model/graphstate.h"
 #include "display/heights.h"
 #include "display/timeheightgraph.h"
 #include "platform/errors.h"

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/comkrline.h"
 #include "link/portcontroller.h"
 #include "platform/pty.h"

@@ -7,7 +7,7 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/comkrline.h"
 #include "link/portcontroller.h"
 #include "platform/pty.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/comkrline.h"
 #include "link/identify.h"
 #include "link/instrument.h"

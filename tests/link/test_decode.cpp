@@ -9,7 +9,7 @@
 
 #include "link/decode.h"
 #include "link/instrument.h"
-#include "link/records.h"
+#include "model/records.h"
 
 using namespace nb;
 

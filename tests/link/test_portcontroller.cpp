@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/portcontroller.h"
 #include "platform/palette.h"
 

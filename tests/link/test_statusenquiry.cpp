@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/instrument.h"
 #include "link/linewait.h"
 #include "link/portcontroller.h"

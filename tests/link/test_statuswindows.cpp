@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "link/instrument.h"
 #include "link/messagewindows.h"
 #include "link/statusdialog.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Records owned by the instrument link: the decoded profile ring, the newest
-// message and the link's own state.
+// Records the instrument link fills and the display, playback and windows
+// read: the decoded profile ring, the newest message and the link's state.
 #include <array>
 #include <cstdint>
 #include <string>
