@@ -73,6 +73,7 @@ public:
     const CurrentMessage& currentMessage() const { return current_; }
     const InstrumentParams& instrumentParams() const { return params_; }
     void tickNow() { tmrClockTimer(); }
+    SerialLine& serialLine() { return *com_; }
     // When set, the texts of the error and message boxes go here instead of a
     // modal box (tests run without an operator to close one).
     std::function<void(const std::string& text)> messageBoxHook;

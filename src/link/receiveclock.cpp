@@ -24,8 +24,23 @@ constexpr long long kLogOnFreeBytes = 6000000;
 }  // namespace
 
 void MessageCutter::append(const std::string& chunk) {
+    // The restart waits until cutting stops: a message whose head the buffer
+    // already holds and whose end the chunk brings is complete and must not
+    // be thrown away with the head. A chunk that large comes whenever the
+    // clock was held up (a busy machine, a fast line), so dropping it at once
+    // lost whole messages that had arrived intact.
+    overflowChunk_ = buffer_.size() + chunk.size() > kBufferLimit ? chunk.size() : 0;
     buffer_ += chunk;
-    if (buffer_.size() > kBufferLimit) buffer_ = chunk;
+}
+
+// Where cutting would stop, an overflowed buffer restarts with what the last
+// chunk brought (cuts already made took the older text first) and cutting
+// looks again.
+bool MessageCutter::restartIfOverflowed() {
+    if (overflowChunk_ == 0) return false;
+    if (buffer_.size() > overflowChunk_) buffer_.erase(0, buffer_.size() - overflowChunk_);
+    overflowChunk_ = 0;
+    return true;
 }
 
 std::optional<MessageCutter::Cut> MessageCutter::next(std::string_view startMarker, std::string_view endMarker) {
@@ -47,6 +62,7 @@ std::optional<MessageCutter::Cut> MessageCutter::next(std::string_view startMark
         long a = inStr(buffer_, startMarker);
         const long b = inStr(buffer_, endMarker);
         if (a > 0 && b == 0) {
+            if (restartIfOverflowed()) continue;
             // A message has begun but not ended: keep it from its start. Of
             // several starts only the last can still become a whole message,
             // and keeping the broken ones before it could push the buffer
@@ -70,11 +86,13 @@ std::optional<MessageCutter::Cut> MessageCutter::next(std::string_view startMark
             const long endLen = static_cast<long>(endMarker.size());
             const long last = b + endLen - 1;  // 1-based position of the last character of the frame
             Cut cut;
-            cut.text = mid(buffer_, a, last - a + 1);
             cut.last = last < 1;  // an empty end marker at position 1 consumed nothing
+            if (cut.last && restartIfOverflowed()) continue;
+            cut.text = mid(buffer_, a, last - a + 1);
             buffer_ = mid(buffer_, last + 1);
             return cut;
         }
+        if (restartIfOverflowed()) continue;
         long p = inStr(buffer_, "CONNECT");
         if (p == 0) p = inStr(buffer_, "NO CARRIER");
         if (p > 0) return Cut{mid(buffer_, p), true};

@@ -32,18 +32,26 @@ public:
         bool last = false;
     };
 
-    // Appends a chunk; a buffer that then passes the limit restarts with the
-    // chunk alone.
+    // Appends a chunk. A buffer that then passes the limit restarts with the
+    // chunk alone, but only once every message the chunk completes has been
+    // cut (see next()).
     void append(const std::string& chunk);
     // The next text to hand to HandleMessage, or nothing when no complete
     // message or modem word remains (the buffer is then trimmed as needed).
     std::optional<Cut> next(std::string_view startMarker, std::string_view endMarker);
 
-    void clear() { buffer_.clear(); }
+    void clear() {
+        buffer_.clear();
+        overflowChunk_ = 0;
+    }
     const std::string& buffer() const { return buffer_; }
 
 private:
+    bool restartIfOverflowed();
+
     std::string buffer_;
+    // Length of the last chunk when appending it passed the limit, else 0.
+    size_t overflowChunk_ = 0;
 };
 
 class ReceiveClock {

@@ -55,17 +55,27 @@ protected:
         folders->writeLoggingSettings(type, pty->devicePath(), std::string("Units=") + (metres ? "1" : "0") + "\r\n");
     }
 
-    // Writes one chunk to the line and ticks the clock until the window has
-    // taken everything that was sent.
+    // Writes one message to the line and ticks the clock until the window has
+    // handled it (every handled message, good or bad, adds to the
+    // received-message text).
     void send(MainWindow& w, const std::string& bytes) {
+        const std::string before = w.messageWindow().text();
         ASSERT_TRUE(pty->writeAll(bytes));
-        for (int i = 0; i < 400; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (w.messageWindow().text() == before && std::chrono::steady_clock::now() < deadline) {
             QCoreApplication::processEvents();
-            if (pty->pendingForReader() == 0) break;
+            tickWhenInputWaits(w);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        QCoreApplication::processEvents();
-        w.tickNow();
+        ASSERT_NE(w.messageWindow().text(), before) << "the message was not handled";
+    }
+
+    // The test ticks far faster than the one-second clock, and the kernel
+    // hands written bytes to the reader in steps. A tick without input
+    // empties a half-received message (the line went quiet), so a tick here
+    // only comes once the message's next bytes are there.
+    static void tickWhenInputWaits(MainWindow& w) {
+        if (w.serialLine().inBufferCount() > 0) w.tickNow();
     }
 
     void shoot(MainWindow& w, const std::string& name) {
@@ -171,7 +181,7 @@ TEST_F(MainWindowE2E, SimulatorMessagesLandInRingAndHistory) {
     while (w.history().HistoryIndex < 5 && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
         clock.advanceSeconds(1);
-        w.tickNow();
+        tickWhenInputWaits(w);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     sim.terminate();
@@ -261,7 +271,8 @@ TEST_F(MainWindowE2E, PulledAdapterLeavesThePortClosedForEveryPart) {
     ASSERT_TRUE(openPort->isChecked());
 
     pty.reset();
-    for (int i = 0; i < 400 && w.panels().errorsPanelText() != "Port lost"; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (w.panels().errorsPanelText() != "Port lost" && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

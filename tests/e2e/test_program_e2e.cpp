@@ -82,9 +82,17 @@ TEST_P(ProgramE2E, LogHoldsExactlyTheAcceptedMessages) {
     ASSERT_TRUE(holding) << "the program never opened the port";
     ::kill(static_cast<pid_t>(sim.processId()), SIGUSR1);
 
-    // The simulator ends once the program has read all it sent.
+    // The simulator ends once the program has read all it sent; the program
+    // cuts and logs on its own clock, so wait until the last good message
+    // is logged (a busy machine may take a while; only a failure waits long).
     EXPECT_TRUE(sim.waitForFinished(30000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // two clock ticks to cut and log
+    auto logText = [&] {
+        const QStringList logs = QDir(root + "/logs").entryList({"*.DAT"}, QDir::Files);
+        return logs.size() == 1 ? readFile((root + "/logs/" + logs[0]).toStdString()) : std::string();
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (loggedMessages(logText()).size() < c.expectAccepted && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

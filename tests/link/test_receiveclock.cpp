@@ -102,6 +102,12 @@ TEST_F(ReceiveClockTest, CuttingTable) {
          {SOH + std::string(9000, 'x') + SOH + "KR2 se", std::string("cond") + ETX_CRLF + std::string(8000, 'z')},
          {{}, {m2}},
          std::string(10, 'z')},
+        // A clock held up on a busy machine reads a large chunk at once; the
+        // message whose head the buffer holds is complete with it.
+        {"a chunk that passes the limit still completes the message begun before it",
+         {SOH + "KR1 " + std::string(9000, 'a'), std::string(9000, 'b') + ETX_CRLF + m2 + SOH + "KR3"},
+         {{}, {SOH + "KR1 " + std::string(9000, 'a') + std::string(9000, 'b') + ETX_CRLF, m2}},
+         SOH + "KR3"},
         {"tail kept for the next chunk", {m1 + "\r\n"}, {{m1}}, "\r\n"},
         {"NO CARR then IER", {"xxxxxxxxxxxxNO CARR", "IER"}, {{}, {"NO CARRIER"}}, "xxxNO CARRIER"},
         {"CONNECT handed over on every tick with input", {"CONNECT 9600\r\n", "x"}, {{"CONNECT 9600\r\n"}, {"CONNECT 9600\r\nx"}}, "CONNECT 9600\r\nx"},

@@ -2,12 +2,14 @@
 // sized and checksummed so that the program takes them as the intended kind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "link/identify.h"
 #include "platform/text.h"
 #include "sim/generator.h"
+#include "sim/generator_sky.h"
 
 namespace nb::sim {
 namespace {
@@ -167,7 +169,8 @@ TEST(SimMessages, FieldsSitAtTheTypeTablePositions) {
         EXPECT_EQ(mid(m, c.h3, 5), "09000") << c.type;
         const std::string status = mid(m, c.status, c.statusWidth);
         for (char ch : status) EXPECT_NE(hexValue(ch), -1) << c.type << " status " << status;
-        EXPECT_EQ(mid(m, c.detection, 1), "3") << c.type;
+        // Three layers; KR15 reports two at most, its "3" is vertical visibility.
+        EXPECT_EQ(mid(m, c.detection, 1), c.type == 15 ? "2" : "3") << c.type;
         EXPECT_EQ(mid(m, c.alarm, 1), "0") << c.type;
     }
 }
@@ -234,6 +237,53 @@ TEST(SimMessages, NewerFamilyResolutionGivesSamplesPerRow) {
         o.resolutionMetres = 10;
         const Identification id = identifyMessage(messageText(buildMessage(17, kind, o), 17), 17, 87, 1.0);
         EXPECT_DOUBLE_EQ(id.samplesPerRow, 3.0) << kind;
+    }
+}
+
+// The simulator's sky changes slowly: in every message one to three layers
+// lie in the lower half of the model's range, and a layer moves only a
+// little from one message to the next, so a graph shows bands, not speckles.
+TEST(SimSky, DriftsSlowlyInTheLowerHalfOfTheRange) {
+    for (int16_t type : kTypes) {
+        for (bool metres : {false, true}) {
+            SCOPED_TRACE(std::to_string(type) + (metres ? " metres" : " feet"));
+            const double top = rangeTop(type, metres);
+            DriftingSky sky(type, metres, 3);
+            std::vector<CloudLayer> before = sky.next();
+            int jumps = 0, layers = 0;
+            const int messages = 3000;
+            for (int i = 0; i < messages; ++i) {
+                const auto now = sky.next();
+                ASSERT_GE(now.size(), 1u);
+                ASSERT_LE(now.size(), 3u);
+                layers += static_cast<int>(now.size());
+                for (std::size_t k = 0; k < now.size(); ++k) {
+                    ASSERT_GE(now[k].height, top * 0.05);
+                    ASSERT_LE(now[k].height, top * 0.5);
+                    ASSERT_GE(now[k].amount, 1);
+                    ASSERT_LE(now[k].amount, 8);
+                    if (k > 0) {
+                        ASSERT_GT(now[k].height, now[k - 1].height);
+                    }
+                }
+                // Each layer had a neighbour within 1 % of the range in the
+                // message before, unless one formed or dissolved.
+                bool steady = now.size() == before.size();
+                for (std::size_t k = 0; steady && k < now.size(); ++k)
+                    steady = std::abs(now[k].height - before[k].height) <= top * 0.01;
+                jumps += !steady;
+                before = now;
+            }
+            EXPECT_LT(jumps, messages / 50);
+            EXPECT_GT(layers, messages * 3 / 2) << "mostly more than one layer";
+        }
+    }
+    // The same seed gives the same sky.
+    DriftingSky a(29, false, 9), b(29, false, 9);
+    for (int i = 0; i < 50; ++i) {
+        const auto x = a.next(), y = b.next();
+        ASSERT_EQ(x.size(), y.size());
+        for (std::size_t k = 0; k < x.size(); ++k) EXPECT_EQ(x[k].height, y[k].height);
     }
 }
 

@@ -266,7 +266,10 @@ std::string olderMessage(int16_t type, int kind, const MessageOptions& o) {
 std::string kr15Message(int kind, const MessageOptions& o) {
     if (kind != 3 && kind != 4 && kind != 99) return {};
     const std::string status = statusField(15, o);
-    const Values v = valuesOf(o, '3');
+    Values v = valuesOf(o, '3');
+    // This model reports at most two cloud bases: its "3" means vertical
+    // visibility, so a sky of three layers must not say "3".
+    if (!o.verticalVisibility && v.detection > '2') v.detection = '2';
     Fields f;
     f.put(1, STX);
     f.put(2, '1');  // unit id

@@ -23,6 +23,7 @@
 #include "platform/pty.h"
 #include "platform/text.h"
 #include "sim/generator.h"
+#include "sim/generator_sky.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ void usage() {
                  "                   [--status HEX] [--status-after N HEX]\n"
                  "  --kinds takes message ids of the model (e.g. 23,73,R for KR30; 11,21 for NX17).\n"
                  "  --fast writes without pauses, ignores the interval and waits for a slow reader.\n"
+                 "  The sky drifts slowly from message to message, its layers in the lower half of\n"
+                 "  the model's height range; --seed picks the sky (and the profile noise).\n"
                  "  --wait-signal sends nothing until SIGUSR1 arrives (a test starts the output once\n"
                  "                the program under test holds the line).\n"
                  "  --status gives the status digits of the messages and the status report;\n"
@@ -238,7 +241,7 @@ std::string trimLine(std::string s) {
 class Simulator {
 public:
     Simulator(const Args& a, int16_t type, std::vector<nb::sim::CatalogueEntry> kinds, Line& line)
-        : a_(a), type_(type), kinds_(std::move(kinds)), line_(line), rng_(a.seed) {}
+        : a_(a), type_(type), kinds_(std::move(kinds)), line_(line), rng_(a.seed), sky_(type, a.metres, a.seed) {}
 
     int run() {
         // Anything written before the reader opens the line would be flushed
@@ -299,6 +302,7 @@ private:
         o.seed = a_.seed;
         o.timeSeconds = t;
         o.statusDigits = statusOf(sent_ + 1);
+        o.layers = lastSky_ = sky_.next();
         std::string m = nb::sim::buildMessage(type_, e.kind, o);
         ++sent_;
         if (a_.badFrameEvery > 0 && sent_ % a_.badFrameEvery == 0) m = badFrame(m);
@@ -381,6 +385,7 @@ private:
             o.metres = a_.metres;
             o.seed = a_.seed;
             o.statusDigits = statusOf(sent_);
+            if (!lastSky_.empty()) o.layers = lastSky_;
             line_.write(nb::sim::statusReport(type_, o) + "\r\nROZER");
         } else if (u == "CLOSE") {
             dialogueOpen_ = false;
@@ -395,6 +400,9 @@ private:
     std::vector<nb::sim::CatalogueEntry> kinds_;
     Line& line_;
     std::mt19937 rng_;
+    // The sky drifts slowly from one message to the next.
+    nb::sim::DriftingSky sky_;
+    std::vector<nb::sim::CloudLayer> lastSky_;
     long sent_ = 0;
     std::string command_;
     bool dialogueOpen_ = false;
