@@ -173,7 +173,11 @@ void MainWindow::layOutPass(LayoutPass pass) {
     ProgramCore& k = *core_;
     const QWidget* client = centralWidget();
     LayoutInput in;
-    in.clientWidth = static_cast<float>(client->width());
+    // The values frame's texts need more than the design's width in this
+    // toolkit's fonts; the graphs give up the difference.
+    const float valuesExtra = std::max(
+        0.0f, static_cast<float>(std::max(widgets_->fraValues->sizeHint().width(), widgets_->fraValues->minimumWidth())) - layoutsize::ValuesWidth - 4.0f);
+    in.clientWidth = static_cast<float>(client->width()) - valuesExtra;
     in.clientHeight = static_cast<float>(client->height()) + bandAbove();
     in.statusBarHeight = 0;
     in.splitView = pass == LayoutPass::Split;
