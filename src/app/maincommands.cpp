@@ -65,7 +65,8 @@ void MainWindow::buildMessageWindows() {
     frmStatus_ = std::make_unique<StatusDialog>(k.settings, k.waiter, *k.enquiry, sh);
 }
 
-// No failure of a command may pass through the toolkit's signal.
+// No failure of a command may pass through the toolkit's signal. The marks
+// show the record afterwards, whoever ran the command.
 void MainWindow::runCommand(Command c) {
     try {
         dispatch(c);
@@ -74,6 +75,7 @@ void MainWindow::runCommand(Command c) {
     } catch (...) {
         showErrorBox(asRuntimeError(std::current_exception()));
     }
+    if (!shuttingDown_) showMenuState();
 }
 
 void MainWindow::dispatch(Command c) {
