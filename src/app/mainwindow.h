@@ -1,49 +1,32 @@
 #pragma once
-// frmMain: the main window. It owns the program-wide records and the logic
-// objects, and only wires timers, the serial control, menu commands and the
-// status bar to them.
+// frmMain: the main window, a switchboard. The program's records and logic
+// live in ProgramCore; this window shows them through its widgets, runs the
+// commands of its menus and toolbar, lays itself out, and carries out what
+// the logic asks of a window (WindowEffects).
 #include <QMainWindow>
-#include <QTimer>
-#include <array>
+#include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "model/settings.h"
-#include "app/settingsfile.h"
+#include "app/menus.h"
+#include "app/openers.h"
+#include "app/programcore.h"
 #include "app/startup.h"
 #include "app/statusbar.h"
-#include "app/valuesview.h"
-#include "display/axes.h"
-#include "display/canvas.h"
-#include "model/graphstate.h"
-#include "model/history.h"
-#include "display/instantvalues.h"
-#include "display/timeheightgraph.h"
-#include "files/logfile.h"
-#include "files/playback.h"
-#include "link/comkrline.h"
-#include "link/instrument.h"
-#include "link/messagehandler.h"
-#include "link/messagewindow.h"
-#include "link/portcontroller.h"
-#include "link/receiveclock.h"
-#include "model/records.h"
-#include "platform/beeper.h"
-#include "platform/clock.h"
-#include "platform/diskspace.h"
-#include "platform/process.h"
-#include "platform/profile.h"
-#include "platform/waiter.h"
-
-class QAction;
-class QLabel;
+#include "app/windoweffects.h"
+#include "display/layout.h"
 
 namespace nb {
 
-class GraphWidget;
+struct MainWidgets;
+class MessageWindow;
+class SkyPanel;
+class StatusDialog;
+class StatusMessageWindow;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private WindowEffects {
     Q_OBJECT
 public:
     // `commandLine`: the program's one argument (a settings-file number), or "".
@@ -62,18 +45,24 @@ public:
     // desktop session, SIGTERM / SIGINT); never stops for a box.
     void shutdownAndQuit();
 
+    // Runs one command of the menus or the toolbar; never throws.
+    void runCommand(Command c);
+
     // For tests and screenshots.
-    const Settings& settings() const { return settings_; }
-    const StatusBarModel& panels() const { return panels_; }
-    const MessageWindowText& messageWindow() const { return messageWindow_; }
-    const History& history() const { return history_; }
-    const ProfileRing& profileRing() const { return ring_; }
-    Canvas& graphCanvas() { return picCombination_; }
-    Playback& playback() { return *playback_; }
-    const CurrentMessage& currentMessage() const { return current_; }
-    const InstrumentParams& instrumentParams() const { return params_; }
-    void tickNow() { tmrClockTimer(); }
-    SerialLine& serialLine() { return *com_; }
+    ProgramCore& core() { return *core_; }
+    const Settings& settings() const { return core_->settings; }
+    const StatusBarModel& panels() const { return core_->panels; }
+    const MessageWindowText& messageWindow() const { return core_->messageWindow; }
+    const History& history() const { return core_->history; }
+    const ProfileRing& profileRing() const { return core_->ring; }
+    Canvas& graphCanvas() { return core_->picCombination; }
+    Playback& playback() { return *core_->playback; }
+    const CurrentMessage& currentMessage() const { return core_->current; }
+    const InstrumentParams& instrumentParams() const { return core_->params; }
+    const MenuState& menuState() const { return core_->menuState; }
+    Menus& menus() { return *menus_; }
+    void tickNow() { core_->tmrClockTimer(); }
+    SerialLine& serialLine() { return *core_->com; }
     // When set, the texts of the error and message boxes go here instead of a
     // modal box (tests run without an operator to close one).
     std::function<void(const std::string& text)> messageBoxHook;
@@ -82,102 +71,75 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void formInitialize();
+    // WindowEffects
+    void showErrorBox(const RuntimeError& e) override;
+    void showMessage(const std::string& text) override;
+    void setCaption(const std::string& title, const std::string& path) override;
+    void refreshPictures() override;
+    void showAxisCaptions() override;
+    void layOut() override;
+    void viewChanged(bool layOut) override;
+    void showMenuState() override;
+    void setMenuEnabled(Command item, bool enabled) override;
+    void setButtonEnabled(std::string_view key, bool enabled) override;
+    void setButtonVisible(std::string_view key, bool visible) override;
+    std::optional<std::string> chooseOfflineFiles(const std::string& preset) override;
+    void requestClose() override;
+    void setMainWindowEnabled(bool enabled) override;
+    void statusWindowBusy(bool busy) override;
+    void statusTextChanged() override;
+
+    // Start-up and end (mainlifecycle.cpp)
     void formLoad(const std::string& commandLine);
-    void buildWidgets();
-    void buildMenus();
-    void wireLogic();
-    void wirePlayback();
-    void plotColumn(const ProfileRecord& r);
-    void redrawAxisLabels(bool redrawX, bool redrawY);
-    void logCommand(bool on);
-    void tmrClockTimer();
-    void layoutGraphs();
-    void showAxisCaptions();
-    void refreshPictures();
-    void setPortMarks(const PortMarks& marks);
-    void showErrorBox(const RuntimeError& e);
-    void showMessage(const std::string& text);
     void saveSettingsNow();
     void restoreSettings();
     void installSignalHandlers();
     void terminationSignalled();
     void runShutdown();
     bool reportWithoutBox(const std::string& text);
-    std::string statusTextNow() const;
 
-    // Before the records: the status bar's model beeps through it.
-    SystemBeeper systemBeeper_;
-    Beeper& beeper_;
+    // Commands (maincommands.cpp)
+    void buildMenus();
+    void dispatch(Command c);
+    void showMessageWindow();
+    void showStatusDialog();
+    void buildMessageWindows();
 
-    // Records
-    Settings settings_;
-    WindowAndPort windowAndPort_;
-    InstrumentParams params_;
-    CurrentMessage current_;
-    LinkState link_;
-    ProfileRing ring_;
-    History history_;
-    GraphState graph_;
-    MessageWindowText messageWindow_;
-    StatusBarModel panels_;
+    // Layout
+    void layOutPass(LayoutPass pass);
+    void splitBarDropped(int left);
+    float bandAbove() const;
+
+    std::unique_ptr<ProgramCore> core_;
+    SkyPanel* skyPanel_ = nullptr;
+    std::unique_ptr<MainWidgets> widgets_;
+    StatusBarView* statusView_ = nullptr;
+    Menus* menus_ = nullptr;
+    AbsentSkyWindow noSky_;
+    std::unique_ptr<ModalOpener> opener_;
+    std::unique_ptr<TerminalOpener> terminal_;
+    // Without a parent: a window parented to the main window would be
+    // disabled with it while the status enquiry runs.
+    std::unique_ptr<MessageWindow> frmDebug_;
+    std::unique_ptr<StatusMessageWindow> frmSmsg_;
+    std::unique_ptr<StatusDialog> frmStatus_;
 
     // Instance and settings file
     InstanceClaim claim_;
     std::unique_ptr<ProfileFile> settingsFile_;
-    std::string windowTitle_;
     std::vector<std::string> loadReports_;
     bool startedOk_ = true;
     bool shuttingDown_ = false;
     bool startingUp_ = true;             // until the constructor has loaded everything
     bool terminationRequested_ = false;  // SIGTERM / SIGINT came
-    bool saveOnExit_ = true;  // mnuSaveSettings, checked at design
 
-    // Services
-    SystemClock systemClock_;
-    Clock& clock_;
-    EventLoopWaiter waiter_;
-    PosixFileWriter fileWriter_;
-    SystemProcessStarter processStarter_;
-    SystemDiskSpace diskSpace_;
-
-    // Drawing surfaces
-    Canvas picCombination_;
-    Canvas picXLabels_;
-    Canvas picYLabels_;
-
-    // Logic
-    std::unique_ptr<ComKRLine> com_;
-    std::unique_ptr<PortController> port_;
-    std::unique_ptr<MessageHandler> handler_;
-    std::unique_ptr<ReceiveClock> receiveClock_;
-    std::unique_ptr<Axes> axes_;
-    std::unique_ptr<TimeHeightGraph> graphPlot_;
-    std::unique_ptr<InstantValues> instant_;
-    std::unique_ptr<LogFiles> logs_;
-    std::unique_ptr<Playback> playback_;
-
-    // Widgets
-    QTimer tmrClock_;
-    StatusBarView* statusView_ = nullptr;
-    GraphWidget* graphWidget_ = nullptr;
-    GraphWidget* xLabelsWidget_ = nullptr;
-    GraphWidget* yLabelsWidget_ = nullptr;
-    QWidget* graphArea_ = nullptr;
-    ValuesView* fraValues_ = nullptr;
-    QLabel* lblXaxis_ = nullptr;
-    QWidget* imgYaxis_ = nullptr;  // the vertical caption of the height axis
-    QAction* mnuOpenPort_ = nullptr;
-    QAction* mnuClosePort_ = nullptr;
-    QAction* mnuLogOn_ = nullptr;
-    QAction* mnuLogOff_ = nullptr;
-    QAction* mnuSaveSettings_ = nullptr;
-    QAction* mnuFileOpen_ = nullptr;
-    std::array<QAction*, 8> playbackButtons_{};  // by PlaybackButton
-    QSize laidOutGraph_;
+    LayoutGate gate_;
+    QSize laidOutSize_;
+    bool layoutPending_ = false;  // asked for while minimised
 };
 
 }  // namespace nb

@@ -31,24 +31,6 @@ int16_t previousSlot(int16_t index) {
     return static_cast<int16_t>(prev < 0 || prev >= kRingSlots ? kRingSlots - 1 : prev);
 }
 
-// The failure being handled, as the error box shows it.
-RuntimeError asRuntimeError(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const RuntimeError& e) {
-        return e;
-    } catch (const std::bad_alloc&) {
-        return RuntimeError(7, "Out of memory");
-    } catch (const std::out_of_range&) {
-        return RuntimeError(kErrSubscript, "Subscript out of range");
-    } catch (const std::overflow_error&) {
-        return RuntimeError(kErrOverflow, "Overflow");
-    } catch (const std::exception& e) {
-        return RuntimeError(5, e.what());
-    } catch (...) {
-    }
-    return RuntimeError(5, "Invalid procedure call or argument");
-}
 
 bool checked(const std::function<bool()>& f) { return f && f(); }
 

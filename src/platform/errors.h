@@ -2,6 +2,8 @@
 // A run-time failure with the number and text that the error box shows.
 // Operations that touch the port, a file or the printer throw it; their
 // callers catch it and report once (or skip silently where that is the rule).
+#include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -31,5 +33,24 @@ enum ErrorNumber : int {
     kErrPortNotOpen = 8018,
     kErrCancel = 32755,
 };
+
+// The failure being handled, as the error box shows it.
+inline RuntimeError asRuntimeError(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const RuntimeError& e) {
+        return e;
+    } catch (const std::bad_alloc&) {
+        return RuntimeError(7, "Out of memory");
+    } catch (const std::out_of_range&) {
+        return RuntimeError(kErrSubscript, "Subscript out of range");
+    } catch (const std::overflow_error&) {
+        return RuntimeError(kErrOverflow, "Overflow");
+    } catch (const std::exception& e) {
+        return RuntimeError(5, e.what());
+    } catch (...) {
+    }
+    return RuntimeError(5, "Invalid procedure call or argument");
+}
 
 }  // namespace nb

@@ -311,6 +311,53 @@ TEST_F(MainWindowE2E, OverdueMessagesShowLastValuesInRed) {
     EXPECT_TRUE(frame->styleSheet().contains("#000000"));
 }
 
+// The view commands reach the window: its surfaces, check marks and pressed
+// buttons follow the view, the split bar appears only in the split view, and
+// a message while the profile is shown draws the profile.
+TEST_F(MainWindowE2E, ViewCommandsSwitchSurfacesMarksAndButtons) {
+    writeSettings(29, false);
+    FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
+    MainWindow w("", &clock);
+    ASSERT_TRUE(w.startedOk());
+    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
+    w.resize(1200, 800);
+    w.show();
+    QCoreApplication::processEvents();
+    const auto hidden = [&](const char* name) { return w.findChild<QWidget*>(name)->isHidden(); };
+    const auto checked = [&](const char* name) { return w.findChild<QAction*>(name)->isChecked(); };
+    EXPECT_TRUE(checked("mnuPoints")) << "start-up shows the intensity view";
+    EXPECT_FALSE(hidden("picCombination"));
+    EXPECT_TRUE(hidden("picLines"));
+
+    w.runCommand(Command::SplitScreen);
+    EXPECT_FALSE(hidden("picCombination"));
+    EXPECT_FALSE(hidden("picLines"));
+    EXPECT_FALSE(hidden("picSplitSizer"));
+    EXPECT_TRUE(checked("mnuSplitScreen"));
+    EXPECT_TRUE(w.menus().button("Split")->isChecked());
+    const QWidget* graph = w.findChild<QWidget*>("picCombination");
+    const QWidget* lines = w.findChild<QWidget*>("picLines");
+    EXPECT_NEAR(graph->width(), lines->width(), 1) << "Split_Ratio 0.5 shares the width";
+    EXPECT_EQ(w.graphCanvas().width(), graph->width()) << "the canvas follows its widget";
+
+    w.runCommand(Command::LinePlot);
+    EXPECT_TRUE(hidden("picCombination"));
+    EXPECT_FALSE(hidden("picLines"));
+    EXPECT_TRUE(hidden("picSplitSizer"));
+    EXPECT_TRUE(checked("mnuLinePlot"));
+    EXPECT_FALSE(checked("mnuSplitScreen"));
+    EXPECT_TRUE(w.menus().button("BackScat")->isChecked());
+    const int before = paintedPixels(w.core().picLines.image(), 1);
+    sim::MessageOptions o;
+    send(w, sim::buildMessage(29, 1726, o));
+    EXPECT_GT(paintedPixels(w.core().picLines.image(), 1), before + 20) << "the profile is drawn for the new message";
+
+    w.runCommand(Command::Cloudhit);
+    EXPECT_TRUE(checked("mnuCloudhit"));
+    EXPECT_FALSE(checked("mnuLinePlot"));
+    EXPECT_EQ(w.settings().Cloudmode, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, HourOfMessages,
                          ::testing::Values(HourCase{29, 1726, false, 15, "nx29-feet"},
                                            HourCase{90, 46, true, 60, "kr90-metres"}),

@@ -1,0 +1,252 @@
+// The main window's start-up (Form_Load), its settings commands and its end
+// (Form_Unload), with the signals that ask for the end.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <cstdio>
+
+#include "app/endrequests.h"
+#include "app/mainwidgets.h"
+#include "app/mainwindow.h"
+#include "display/heights.h"
+#include "display/skypanel.h"
+#include "platform/configdir.h"
+#include "platform/instancelock.h"
+#include "platform/palette.h"
+
+namespace nb {
+
+namespace {
+
+QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+
+PixelRect pixelRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+ScreenInfo screenInfo() {
+    ScreenInfo info;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        info.widthTwips = g.width() * info.twipsPerPixelX;
+        info.heightTwips = g.height() * info.twipsPerPixelY;
+        info.primary = pixelRect(screen->availableGeometry());
+        for (const QScreen* s : QGuiApplication::screens()) info.screens.push_back(pixelRect(s->availableGeometry()));
+    }
+    return info;
+}
+
+}  // namespace
+
+// Form_Initialize and Form_Load, in their order. A setting that cannot be
+// taken is reported and takes its default, so the rest of the load still runs.
+void MainWindow::formLoad(const std::string& commandLine) {
+    ProgramCore& k = *core_;
+    const ScreenInfo screen = screenInfo();
+    // The column history is three screen widths long.
+    k.history.resize(historyCapacity(screen), 0);
+    k.graph.CursorColumn = -1;
+    k.graph.SlantMode = 0;
+    k.current.LastStatusField = "00000";
+
+    claim_ = claimInstance(instanceLockDir(), commandLine);
+    if (!claim_.refusal.empty()) {
+        startedOk_ = false;
+        QMessageBox::critical(nullptr, "NUBIRON", latin1(claim_.refusal));
+        return;
+    }
+    if (!claim_.warning.empty()) loadReports_.push_back(claim_.warning);
+    settingsFile_ = std::make_unique<ProfileFile>(settingsFilePath(claim_.IniFileName));
+    k.setSettingsFile(settingsFile_.get());
+
+    auto reports = loadAllSettings(*settingsFile_, claim_.IniFileName, screen, k.settings, k.windowAndPort);
+    loadReports_.insert(loadReports_.end(), reports.begin(), reports.end());
+
+    // Placement: the place loading settled on (on a screen), in pixels.
+    const PixelRect place = windowPixels(k.windowAndPort, screen);
+    setGeometry(place.x, place.y, place.width, place.height);
+    if (k.windowAndPort.WindowState == 2) setWindowState(Qt::WindowMaximized);
+    if (k.windowAndPort.WindowState == 1) setWindowState(Qt::WindowMinimized);
+
+    try {
+        k.com->setSettings(k.windowAndPort.Comm_Settings);
+    } catch (const RuntimeError& e) {
+        loadReports_.push_back("Comm_Settings \"" + k.windowAndPort.Comm_Settings + "\": " + e.what() +
+                               "; 19200,n,8,1 is used.");
+        k.windowAndPort.Comm_Settings = "19200,n,8,1";
+        k.com->setSettings(k.windowAndPort.Comm_Settings);
+    }
+    k.com->setCommPort(k.windowAndPort.Comm_Port);
+
+    k.windowTitle = nb::windowTitle(k.settings.Main_Caption, k.com->commPort());
+    k.logs->windowTitle = k.windowTitle;
+    setWindowTitle(latin1(k.windowTitle));
+
+    // The interval was read with the type's default and compressed already.
+    int16_t intervalUnused = k.settings.Message_Interval;
+    applyInstrumentType(k.settings.CEILOMETER, false, k.params, intervalUnused, k.settings.Compress,
+                        [](const std::string& def) { return def; });
+    widgets_->fraValues->setModelCaption(k.params.ModelCaption);
+    setFullRangeRows(k.graph, k.params.RangeRows0);
+    k.history.resize(k.history.HistoryCapacity, k.params.ProfileSamples);
+
+    try {
+        computeBackscatterRanges(k.graph, k.settings);
+        k.computeCloudRanges();
+    } catch (const RuntimeError& e) {
+        loadReports_.push_back(std::string("Height range: ") + e.what());
+    }
+    k.graph.UnitText = k.settings.Units ? "[m]" : "[ft]";
+    k.instant->setValuesCaption("Instant Values " + k.graph.UnitText);
+    skyPanel_->reShape(k.settings.Cloud_Amount);
+    skyPanel_->setVisible(k.settings.Show_Sky_Cond != 0);
+
+    const OleDate now = k.clock.now();
+    k.current.MessageTime = now;
+    k.current.MessageTimeOfDay = now.timeOfDay();
+
+    k.startClock();
+    if (k.settings.Port_open != 0) k.port->mnuOpenPortClick();
+    if (k.settings.Log_on != 0) k.logCommand(true);
+    k.panels.setErrorsPanel("OFF-line", kColourRed);
+    // The program starts in the intensity view.
+    k.views->mnuPointsClick();
+    showMenuState();
+    k.updateStatusText();
+
+    if (!loadReports_.empty()) {
+        std::string text = "Some settings in " + settingsFile_->path() + " could not be used:\n";
+        for (const auto& r : loadReports_) text += "\n" + r;
+        // Shown once the window is up; the load has gone on with defaults.
+        QTimer::singleShot(0, this, [this, text] { showMessage(text); });
+    }
+}
+
+void MainWindow::saveSettingsNow() {
+    if (!settingsFile_) return;
+    ProgramCore& k = *core_;
+    WindowAndPort w = k.windowAndPort;
+    w.WindowState = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    auto reports = storeWindowPlace(w, pixelRect(normalGeometry()), screenInfo());
+    w.Comm_Settings = k.com->settings();
+    w.Comm_Port = k.com->commPort();
+    // No sky window yet: its keys go back as they were loaded.
+    const auto saved = saveSettings(*settingsFile_, k.settings, w, std::nullopt);
+    reports.insert(reports.end(), saved.begin(), saved.end());
+    if (!reports.empty()) {
+        std::string text;
+        for (const auto& r : reports) text += r + "\n";
+        showMessage(text);
+    }
+}
+
+void MainWindow::restoreSettings() {
+    ProgramCore& k = *core_;
+    if (auto refusal = restoreRefusal(k.com->portOpen(), k.playback->offlineFileOpen())) {
+        showMessage(*refusal);
+        return;
+    }
+    restoreDefaults(k.settings, k.windowAndPort);
+    try {
+        k.com->setSettings(k.windowAndPort.Comm_Settings);
+        k.com->setCommPort(k.windowAndPort.Comm_Port);
+    } catch (const RuntimeError& e) {
+        showErrorBox(e);
+    }
+    k.windowTitle = nb::windowTitle(k.settings.Main_Caption, k.com->commPort());
+    k.logs->windowTitle = k.windowTitle;
+    setCaption(k.windowTitle, k.logs->loggingOn() ? k.logs->state.LogFileName : std::string());
+    k.graph.CompressCounter = 0;
+    try {
+        computeBackscatterRanges(k.graph, k.settings);
+        k.computeCloudRanges();
+    } catch (const RuntimeError& e) {
+        showErrorBox(e);
+    }
+    layOut();
+}
+
+void MainWindow::installSignalHandlers() {
+    new EndRequests(this, [this] { terminationSignalled(); }, [this] { runShutdown(); });
+}
+
+void MainWindow::terminationSignalled() {
+    terminationRequested_ = true;
+    EndRequests::dismissModalBoxes();
+    // During start-up the shutdown waits until the load is complete: it must
+    // not save settings that are only half read.
+    if (!startingUp_) shutdownAndQuit();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!startedOk_ || shuttingDown_) {
+        event->accept();
+        return;
+    }
+    const auto answer = QMessageBox::question(this, "NUBIRON", "Are you sure you want to Exit?",
+                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    shutdownAndQuit();
+}
+
+// Once the program is being ended a modal box would stop the shutdown until
+// someone answers it, and often nobody is there (SIGTERM, the end of the
+// session): the report goes to the standard error instead.
+bool MainWindow::reportWithoutBox(const std::string& text) {
+    if (!shuttingDown_ && !terminationRequested_) return false;
+    const std::string line = "NUBIRON: " + text + (text.empty() || text.back() != '\n' ? "\n" : "");
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    return true;
+}
+
+void MainWindow::shutdownAndQuit() {
+    runShutdown();
+    QCoreApplication::quit();
+}
+
+// Form_Unload: each step reported when it fails, the next one runs anyway.
+void MainWindow::runShutdown() {
+    if (shuttingDown_) return;
+    shuttingDown_ = true;
+    ProgramCore& k = *core_;
+    // A second signal ends the process at once, should a step ever hang.
+    EndRequests::restoreDefaultSignals();
+    // A running status enquiry holds the line; it ends by itself within its
+    // bounded wait, and only then is the port closed under it.
+    while (k.enquiry->busy()) k.waiter.waitStep(100);
+    k.stopClock();
+    k.resizeTimer.stop();
+    if (startedOk_ && k.com) {
+        ShutdownRunner steps;
+        steps.add("Close port", [&k] {
+            if (k.com->portOpen()) k.com->setPortOpen(false);
+        });
+        steps.add("Save settings", [this, &k] {
+            if (k.menuState.mnuSaveSettings) {
+                showNormal();
+                saveSettingsNow();
+            }
+        });
+        steps.add("Close log file", [&k] {
+            if (k.logs->loggingOn()) k.logs->closeAtShutdown();
+        });
+        // The number is given back only now: a copy starting in between could
+        // otherwise take it and read the settings file before it is saved.
+        steps.add("Release instance", [this] { claim_.locks.clear(); });
+        std::vector<std::string> failures;
+        steps.run([&](const std::string& step, const std::string& message) { failures.push_back(step + ": " + message); });
+        if (!failures.empty()) {
+            std::string text;
+            for (const auto& f : failures) text += f + "\n";
+            // The steps have all run; the report does not wait for an answer.
+            showMessage(text);
+        }
+    }
+}
+
+}  // namespace nb

@@ -1,0 +1,142 @@
+#pragma once
+// The program without its window: the program-wide records, the services,
+// and the logic objects wired to one another. Window effects go through
+// WindowEffects; the main window owns one core and shows what it holds.
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/windoweffects.h"
+#include "display/axes.h"
+#include "display/canvas.h"
+#include "display/cloudgrid.h"
+#include "display/instantvalues.h"
+#include "display/profileplot.h"
+#include "display/replot.h"
+#include "display/skycondition.h"
+#include "display/timeheightgraph.h"
+#include "display/views.h"
+#include "files/logfile.h"
+#include "files/playback.h"
+#include "link/comkrline.h"
+#include "link/messagehandler.h"
+#include "link/messagewindow.h"
+#include "link/portcontroller.h"
+#include "link/receiveclock.h"
+#include "link/statusenquiry.h"
+#include "app/settingsfile.h"
+#include "app/statusbar.h"
+#include "model/graphstate.h"
+#include "model/history.h"
+#include "model/menustate.h"
+#include "model/records.h"
+#include "model/settings.h"
+#include "model/skylayers.h"
+#include "platform/beeper.h"
+#include "platform/clock.h"
+#include "platform/diskspace.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/waiter.h"
+
+namespace nb {
+
+class ProgramCore : private StatusLog {
+public:
+    // `clock` and `beeper`: the system's when null (tests pass fakes). The
+    // sky panel is the main window's; it lives as long as the core.
+    ProgramCore(WindowEffects& window, SkyPanelSink& skyPanel, Clock* clock, Beeper* beeper);
+    ~ProgramCore() override;
+    ProgramCore(const ProgramCore&) = delete;
+    ProgramCore& operator=(const ProgramCore&) = delete;
+
+    // The settings file the port numbers are looked up in (set once the
+    // instance is claimed).
+    void setSettingsFile(const ProfileFile* file) { settingsFile_ = file; }
+
+    // The one-second clock (tmrClock).
+    void tmrClockTimer();
+    void startClock() { tmrClock.start(1000); }
+    void stopClock() { tmrClock.stop(); }
+
+    // Log On / Log Off, then the marks from the real state.
+    void logCommand(bool on);
+    // RedrawAxisLabels with the redraw flags set as asked.
+    void redrawAxisLabels(bool redrawX, bool redrawY);
+    // PlotGraphColumn of a ring slot.
+    void plotColumn(const ProfileRecord& r);
+    // ComputeCloudRanges (clearing the graph when the range changed).
+    void computeCloudRanges();
+    // UpdateStatusText.
+    void updateStatusText();
+    std::string statusTextNow() const;
+    // The marks of both log menu items and the Log button.
+    void setLogMarks(bool on);
+
+    // Before the records: the status bar's model beeps through it.
+    SystemBeeper systemBeeper;
+    Beeper& beeper;
+
+    // Records
+    Settings settings;
+    WindowAndPort windowAndPort;
+    InstrumentParams params;
+    CurrentMessage current;
+    LinkState link;
+    ProfileRing ring;
+    History history;
+    GraphState graph;
+    MenuState menuState;
+    SkyCondition skyLayers;
+    MessageWindowText messageWindow;
+    StatusMessageText statusText;
+    StatusBarModel panels;
+    std::string windowTitle;
+
+    // Services
+    SystemClock systemClock;
+    Clock& clock;
+    EventLoopWaiter waiter;
+    PosixFileWriter fileWriter;
+    SystemProcessStarter processStarter;
+    SystemDiskSpace diskSpace;
+    QTimer tmrClock;
+    QTimer resizeTimer;  // the debounced replot after a layout pass
+
+    // Drawing surfaces
+    Canvas picCombination, picXLabels, picYLabels;
+    Canvas picLines, picXLabelsBack, picYLabelsBack;
+
+    // Logic, in the order it is built
+    std::unique_ptr<ComKRLine> com;
+    std::unique_ptr<PortController> port;
+    std::unique_ptr<LogFiles> logs;
+    std::unique_ptr<StatusEnquiry> enquiry;
+    std::unique_ptr<Axes> axes;
+    std::unique_ptr<InstantValues> instant;
+    std::unique_ptr<TimeHeightGraph> graphPlot;
+    std::unique_ptr<ProfilePlot> profilePlot;
+    std::unique_ptr<CloudGrid> grid;
+    std::unique_ptr<HistoryReplot> replot;
+    std::unique_ptr<SkyConditionDisplay> sky;
+    std::unique_ptr<Views> views;
+    std::unique_ptr<MessageHandler> handler;
+    std::unique_ptr<Playback> playback;
+    std::unique_ptr<ReceiveClock> receiveClock;
+
+private:
+    // StatusLog: the status log is the log files' status text.
+    bool loggingOn() const override;
+    void appendStatusLog(const std::string& bytes) override;
+
+    void buildLink();
+    void buildDisplay(SkyPanelSink& skyPanel);
+    void buildMessageRoad();
+    void buildPlayback();
+
+    WindowEffects& win_;
+    const ProfileFile* settingsFile_ = nullptr;
+};
+
+}  // namespace nb
