@@ -23,7 +23,7 @@ QByteArray windowId(const QWidget* w) { return QByteArray::number(reinterpret_ca
 ColourBox::ColourBox(Colour colour, Role role, QWidget* parent) : QFrame(parent), colour_(colour), role_(role) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
-    setMinimumSize(role == Role::Target ? QSize(36, 20) : QSize(20, 20));
+    setFixedSize(role == Role::Target ? QSize(40, 22) : QSize(22, 22));
     setFocusPolicy(role == Role::Target ? Qt::StrongFocus : Qt::NoFocus);
     setAcceptDrops(role == Role::Target);
     if (role == Role::Target) setToolTip(QStringLiteral("Click to choose a colour, or drop one here"));
