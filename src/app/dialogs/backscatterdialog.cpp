@@ -177,7 +177,7 @@ BackscatterDialog::BackscatterDialog(QWidget* parent) : QDialog(parent) {
     yGrid->addWidget(feetLabel_, 1, 4);
     yGrid->setColumnStretch(5, 1);
     top->addWidget(yFrame);
-    connect(optYUser_, &QButtonGroup::idClicked, this, [this] { heightModeChanged(); });
+    connect(optYUser_, &QButtonGroup::idToggled, this, [this] { heightModeChanged(); });
 
     // Mode, averages, grid and width side by side
     auto* row = new QHBoxLayout;

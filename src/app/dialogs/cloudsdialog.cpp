@@ -81,7 +81,7 @@ CloudsDialog::CloudsDialog(QWidget* parent) : QDialog(parent) {
     yGrid->addWidget(metersLabel_, 1, 4);
     yGrid->addWidget(feetLabel_, 1, 4);
     upper->addWidget(yFrame, 1);
-    connect(optYUser_, &QButtonGroup::idClicked, this, [this] { heightModeChanged(); });
+    connect(optYUser_, &QButtonGroup::idToggled, this, [this] { heightModeChanged(); });
 
     auto* gridFrame = new QGroupBox("&Show Grid", this);
     optShowGrid_ = makeOptionGroup(this, new QVBoxLayout(gridFrame),
