@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -56,7 +57,40 @@ std::unique_ptr<InstanceLock> InstanceLock::tryAcquire(const std::string& dir, c
         ::close(fd);
         return nullptr;
     }
+    // Who holds it, for countHolders. Best effort: a lock without it is
+    // still counted, as a holder of its own.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    const bool written = ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) == ssize_t(pid.size());
+    (void)written;
     return std::unique_ptr<InstanceLock>(new InstanceLock(fd, name));
+}
+
+int InstanceLock::countHolders(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    if (ec) return 0;
+    std::set<std::string> holders;
+    for (; it != end; it.increment(ec)) {
+        if (ec) break;
+        const std::filesystem::path path = it->path();
+        if (path.extension() != ".lock") continue;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A shared probe: it fails only while a copy holds the lock. (A copy
+        // starting in the very same instant would find its number taken for
+        // that instant and use the next; the about box is opened by hand.)
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            ::flock(fd, LOCK_UN);
+        } else if (errno == EWOULDBLOCK) {
+            char buf[32] = {};
+            const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+            std::string pid(buf, n > 0 ? static_cast<size_t>(n) : 0);
+            while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\0')) pid.pop_back();
+            holders.insert(pid.empty() ? "file " + path.filename().string() : pid);
+        }
+        ::close(fd);
+    }
+    return static_cast<int>(holders.size());
 }
 
 bool InstanceLock::isHeld(const std::string& dir, const std::string& name) {

@@ -3,7 +3,9 @@
 // lock file per settings-file name under $XDG_RUNTIME_DIR/nubiron/ (or the
 // temp folder) for as long as it runs. The kernel drops the lock when the
 // process ends in any way, so a crashed copy frees its number at once, and
-// two copies can never use the same settings file.
+// two copies can never use the same settings file. The holder writes its
+// process id into the file, so the copies can be counted: a copy started
+// with a settings-file number holds two locks but is one copy.
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,10 @@ public:
     static bool isHeld(const std::string& dir, const std::string& name);
 
     const std::string& name() const { return name_; }
+
+    // The running copies: the distinct holders of the locks in `dir` (this
+    // process included). 0 when the folder cannot be read.
+    static int countHolders(const std::string& dir);
 
 private:
     InstanceLock(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
