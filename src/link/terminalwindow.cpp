@@ -2,12 +2,10 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -16,6 +14,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "link/terminaldialogs.h"
 #include "link/terminaltext.h"
 #include "link/terminaltextbox.h"
 
@@ -24,53 +23,8 @@ namespace nb {
 namespace {
 
 const QString kCaption = QStringLiteral("NUBIRON Terminal");
-const QString kBoxTitle = QStringLiteral("NUBIRON");
 
 QString fromBytes(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The boxes of the terminal over the toolkit's dialogs. Once the program is
-// being shut down nothing is asked any more: nobody may be there to answer.
-class WidgetDialogs final : public TerminalDialogs {
-public:
-    WidgetDialogs(QWidget* parent, const bool& shuttingDown) : parent_(parent), shuttingDown_(shuttingDown) {}
-
-    std::optional<std::string> chooseLogFile() override {
-        if (shuttingDown_) return std::nullopt;
-        QFileDialog dialog(parent_, QStringLiteral("Open Communications Log File"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        // A new name is what the operator usually gives.
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setNameFilters({QStringLiteral("Log Files (*.LOG *.log)"), QStringLiteral("All Files (*)")});
-        dialog.setDefaultSuffix(QStringLiteral("LOG"));
-        dialog.selectFile(QString());
-        if (dialog.exec() != QDialog::Accepted || shuttingDown_) return std::nullopt;
-        const QStringList files = dialog.selectedFiles();
-        if (files.isEmpty()) return std::nullopt;
-        const QByteArray path = QFile::encodeName(files.first());
-        return std::string(path.constData(), static_cast<std::size_t>(path.size()));
-    }
-
-    ReplaceAnswer askReplace(const std::string& question) override {
-        if (shuttingDown_) return ReplaceAnswer::Cancel;
-        const auto answer =
-            QMessageBox::question(parent_, kBoxTitle, QFile::decodeName(QByteArray::fromStdString(question)),
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (answer == QMessageBox::Yes) return ReplaceAnswer::Yes;
-        if (answer == QMessageBox::No) return ReplaceAnswer::No;
-        return ReplaceAnswer::Cancel;
-    }
-
-    void showError(const std::string& text, bool exclamation) override {
-        if (shuttingDown_) return;
-        QMessageBox box(exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, kBoxTitle,
-                        QFile::decodeName(QByteArray::fromStdString(text)), QMessageBox::Ok, parent_);
-        box.exec();
-    }
-
-private:
-    QWidget* parent_;
-    const bool& shuttingDown_;
-};
 
 }  // namespace
 
@@ -83,7 +37,7 @@ TerminalWindow::TerminalWindow(SerialLine& line, TerminalPortCommands& port, con
                                const TerminalIcons& icons, TerminalDialogs* dialogs)
     : QDialog(parent), line_(line), port_(port), clock_(clock), dialogs_(dialogs), log_(clock) {
     if (!dialogs_) {
-        ownDialogs_ = std::make_unique<WidgetDialogs>(this, shuttingDown_);
+        ownDialogs_ = std::make_unique<WidgetTerminalDialogs>(this, shuttingDown_);
         dialogs_ = ownDialogs_.get();
     }
     setModal(true);
