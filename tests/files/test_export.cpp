@@ -1,5 +1,7 @@
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -405,6 +407,43 @@ TEST_F(ExportTest, PlaybackWritesOneRowPerMessageWithItsDecodedProfile) {
                 << "message " << i << " sample " << k;
     }
     EXPECT_EQ(lines.back().rfind("-File Closed: ", 0), 0u);
+}
+
+// Plays a small log file with the export on and leaves the export in
+// $TMPDIR (default /tmp) for a look by eye. Not part of the test run:
+//   test_files --gtest_also_run_disabled_tests --gtest_filter='*LookAtAnExport*'
+TEST_F(ExportTest, DISABLED_LookAtAnExport) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp ? tmp : "/tmp");
+    LinkState link;
+    ProfileRing ring;
+    CountingBeeper beeper;
+    StatusBarModel panels{beeper, [] { return false; }};
+    MessageWindowText window;
+    FakeWaiter waiter{clock};
+    Playback pb{settings, params, current, link, ring, panels, window, clock, waiter};
+    PlaybackHooks h;
+    h.excelChecked = [this] { return menus.mnuExcel; };
+    h.createExportFile = [this](const std::string& name) { exp.openForOfflineFile(name); };
+    h.closeExportFile = [this] { exp.closeExcelFile(); };
+    h.writeExportRow = [this](const ProfileRecord& slot, OleDate stamp, const std::string& m) {
+        exp.writeExcelRow(slot, stamp, m);
+    };
+    pb.setHooks(h);
+    graph.BackRowLow = 0;
+    const OleDate t0 = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
+    std::string log = headerLines(t0);
+    for (int i = 0; i < 5; ++i) {
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(i + 1);
+        log += logRecord(addSeconds(t0, 15LL * i), sim::buildMessage(kNX29, 1726, o));
+    }
+    testutil::writeFile(folder + "/nubiron-export.DAT", log + trailerLine(t0));
+    std::remove((folder + "/nubiron-export.txt").c_str());
+    menus.mnuExcel = true;
+    pb.openSelection(folder + "/nubiron-export.DAT");
+    pb.closeOfflineFile();
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
