@@ -38,7 +38,7 @@ QSizeF QtPrinter::scaleSize() const { return printer_.pageRect(QPrinter::DeviceP
 
 double QtPrinter::lineHeight() const { return QFontMetricsF(headerFont(), &printer_).lineSpacing(); }
 
-void QtPrinter::print(const std::string& line) {
+void QtPrinter::print(const QString& line) {
     if (!open_) {
         page_ = PrintedPage{};
         images_.clear();
@@ -78,7 +78,7 @@ void QtPrinter::endDoc() {
     p.setPen(Qt::black);
     const double ascent = QFontMetricsF(headerFont(), &printer_).ascent();
     for (const auto& line : page.lines)
-        p.drawText(QPointF(0, line.top + ascent), QString::fromLatin1(line.text.data(), static_cast<qsizetype>(line.text.size())));
+        p.drawText(QPointF(0, line.top + ascent), line.text);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     for (std::size_t i = 0; i < images.size(); ++i) p.drawImage(page.pictures[i].target, images[i]);
     if (!p.end()) throw RuntimeError(kErrPrinterError, "Printer error");

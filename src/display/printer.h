@@ -37,7 +37,7 @@ public:
     // Where the next text line goes: below the lines printed so far.
     virtual double currentY() const = 0;
     // Print: one line of text at the current position.
-    virtual void print(const std::string& line) = 0;
+    virtual void print(const QString& line) = 0;
     // PaintPicture: the picture scaled into `target` (printer pixels).
     virtual void paintPicture(const QImage& picture, const QRectF& target) = 0;
     // EndDoc: ends the page and sends it. Throws RuntimeError 482 when the
@@ -62,7 +62,7 @@ public:
 // One page as it was sent, for tests and for anyone who wants to know.
 struct PrintedPage {
     struct Line {
-        std::string text;
+        QString text;
         double top = 0, bottom = 0;
     };
     struct Picture {
@@ -86,7 +86,7 @@ public:
 
     QSizeF scaleSize() const override;
     double currentY() const override { return y_; }
-    void print(const std::string& line) override;
+    void print(const QString& line) override;
     void paintPicture(const QImage& picture, const QRectF& target) override;
     void endDoc() override;
     void killDoc() override;

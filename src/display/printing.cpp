@@ -43,8 +43,8 @@ void requireHook(bool set) {
 
 }  // namespace
 
-std::string printHeaderLine(const std::string& caption, OleDate now) {
-    return caption + ", " + formatShortDate(now) + " " + formatTime(now);
+QString printHeaderLine(const QString& caption, OleDate now) {
+    return caption + QStringLiteral(", ") + QString::fromLatin1(formatShortDate(now) + " " + formatTime(now));
 }
 
 PicturePlacement placePicture(QSizeF picture, QSizeF printable, double headerBottom, bool rounded) {
@@ -76,7 +76,7 @@ Printing::Printing(Printer& printer, GraphPictures& pictures, const MenuState& m
 }
 
 void Printing::printHeader() {
-    printer_.print("");
+    printer_.print(QString());
     printer_.print(printHeaderLine(hooks_.windowCaption(), clock_.now()));
 }
 

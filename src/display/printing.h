@@ -7,6 +7,7 @@
 // below it the picture scaled to the page width.
 #include <QImage>
 #include <QSizeF>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,7 +30,7 @@ inline constexpr int kErrPrinter = 482;
 inline constexpr int kErrInvalidPicture = 481;
 
 // The header line: caption, ", ", date, a blank and the time.
-std::string printHeaderLine(const std::string& caption, OleDate now);
+QString printHeaderLine(const QString& caption, OleDate now);
 
 // Where the picture goes on the page, in printer pixels.
 struct PicturePlacement {
@@ -51,7 +52,9 @@ struct PrinterSetup {
 };
 
 struct PrintingHooks {
-    std::function<std::string()> windowCaption;  // the main window's caption of the moment
+    // The main window's caption of the moment, as the window shows it (a
+    // file path in it decoded as the window decodes it).
+    std::function<QString()> windowCaption;
     std::function<void()> bringToFront;          // the main window to the front of the screen
     std::function<void(const std::string& text)> showMessage;  // OK-only box
     std::function<void(const RuntimeError& error)> showError;  // the shared error box

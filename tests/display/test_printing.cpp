@@ -63,7 +63,7 @@ protected:
     std::vector<std::string> boxes;
     std::vector<int> errors;
     int broughtToFront = 0;
-    std::string caption = "NUBIRON - Port 1  [/data/A6121314.DAT]";
+    QString caption = QStringLiteral("NUBIRON - Port 1  [/data/A6121314.DAT]");
     GraphPictures pictures{surfaces(), settings, state};
     Printing printing{printer, pictures, menus, panels, clock, waiter, hooks()};
 
@@ -157,7 +157,7 @@ TEST_F(PrintingTest, AutomaticPrintPutsTheTimeHeightGraphOnALandscapePage) {
 
     const PrintedPage& page = printer.lastPage();
     ASSERT_EQ(page.lines.size(), 2u);
-    EXPECT_EQ(page.lines[0].text, "");
+    EXPECT_EQ(page.lines[0].text, QString());
     EXPECT_EQ(page.lines[1].text, caption + ", 14.12.2026 12:00:00");
     EXPECT_EQ(page.orientation, QPageLayout::Landscape);
     ASSERT_EQ(page.pictures.size(), 1u);
@@ -366,7 +366,7 @@ TEST(PrintLook, DISABLED_LookAtPrintedPages) {
     FakeClock clock(OleDate::fromParts(2026, 3, 1, 19, 10, 0));
     FakeWaiter waiter(clock);
     QtPrinter printer;
-    PrintingHooks h{[] { return std::string("NUBIRON - Port 1  [/data/A6030109.DAT]"); }, [] {},
+    PrintingHooks h{[] { return QStringLiteral("NUBIRON - Port 1  [/data/A6030109.DAT]"); }, [] {},
                     [](const std::string& t) { ADD_FAILURE() << t; },
                     [](const RuntimeError& e) { ADD_FAILURE() << e.what(); }};
     Printing printing(printer, pictures, menus, panels, clock, waiter, h);
