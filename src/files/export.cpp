@@ -74,9 +74,9 @@ int signalSumOffset(int16_t kind) {
     return 0;
 }
 
-SampleRange exportSampleRange(int16_t kind, const GraphState& graph, const InstrumentParams& params) {
+ExportRange exportSampleRange(int16_t kind, const GraphState& graph, const InstrumentParams& params) {
     const int top = std::min<int>(kProfileEntries - 1, std::max<int>(params.ProfileSamples, 0));
-    SampleRange r;
+    ExportRange r;
     r.first = std::max<int>(graph.BackRowLow, 0);
     r.last = std::min(exportLastIndex(kind, graph.BackRowHigh), top);
     return r;
@@ -91,7 +91,7 @@ std::string exportHeaderLines(int16_t type, OleDate now) {
     return s;
 }
 
-std::string exportHeadingRows(int16_t type, int16_t units, double samplesPerRow, SampleRange range) {
+std::string exportHeadingRows(int16_t type, int16_t units, double samplesPerRow, ExportRange range) {
     const double s = samplesPerRow;
     std::string a = ",,Status,Height1,Height2,Height3,Sig. Sum,Feets";
     std::string b = units == 1 ? ",,,Meters,Meters,Meters,,Meters" : ",,,Feets,Feets,Feets,,Meters";
@@ -106,7 +106,7 @@ std::string exportHeadingRows(int16_t type, int16_t units, double samplesPerRow,
 }
 
 void appendExportRow(std::string& out, const std::string& message, OleDate stamp, int16_t kind,
-                     const InstrumentParams& p, const ProfileRecord& slot, SampleRange range) {
+                     const InstrumentParams& p, const ProfileRecord& slot, ExportRange range) {
     // A stamp of a time of day alone (the Quorvel format) has no date.
     out += stamp.value <= 1.0 ? std::string(6, ' ') : formatDayMonth(stamp);
     out += ',';
@@ -229,7 +229,7 @@ void ExcelExport::writeExcelRow(const ProfileRecord& slot, OleDate stamp, int16_
                                 const std::string& message) {
     if (fileNum == 0 || fileNum != ExcelFileNum || fd_ < 0) return;
     const int16_t kind = current_.MsgType;
-    const SampleRange range = exportSampleRange(kind, graph_, params_);
+    const ExportRange range = exportSampleRange(kind, graph_, params_);
     row_.clear();
     if (ExcelHeaderPending == -1)
         row_ = exportHeadingRows(settings_.CEILOMETER, settings_.Units, current_.SamplesPerRow, range);

@@ -45,20 +45,20 @@ int signalSumOffset(int16_t kind);
 // index, kept within the profile (0 .. 2048 and the samples the instrument
 // type decodes), so a hand-edited height range cannot reach past it. Empty
 // when last < first.
-struct SampleRange {
+struct ExportRange {
     int first = 0;
     int last = -1;
 };
-SampleRange exportSampleRange(int16_t kind, const GraphState& graph, const InstrumentParams& params);
+ExportRange exportSampleRange(int16_t kind, const GraphState& graph, const InstrumentParams& params);
 
 // Lines 1 to 3 of a new export block, each ended by CR LF.
 std::string exportHeaderLines(int16_t type, OleDate now);
 // Heading rows A (feet) and B (metres), each ended by CR LF.
-std::string exportHeadingRows(int16_t type, int16_t units, double samplesPerRow, SampleRange range);
+std::string exportHeadingRows(int16_t type, int16_t units, double samplesPerRow, ExportRange range);
 // One data row, ended by CR LF, appended to `out`. `message` is the text as
 // playback prepared it; positions are those of `params`.
 void appendExportRow(std::string& out, const std::string& message, OleDate stamp, int16_t kind,
-                     const InstrumentParams& params, const ProfileRecord& slot, SampleRange range);
+                     const InstrumentParams& params, const ProfileRecord& slot, ExportRange range);
 
 // --- the export --------------------------------------------------------------
 

@@ -168,7 +168,7 @@ TEST(ExportPieces, LastIndexAndSampleRangeByKind) {
                                            {1715, 0}, {1718, 0}, {1725, 0}, {1728, 0}, {16, 200}, {99, 200},
                                            {-1, 200}}) {
         EXPECT_EQ(exportLastIndex(c.kind, g.BackRowHigh), c.last) << c.kind;
-        const SampleRange r = exportSampleRange(c.kind, g, p);
+        const ExportRange r = exportSampleRange(c.kind, g, p);
         EXPECT_EQ(r.first, 4) << c.kind;
         EXPECT_EQ(r.last, c.last) << c.kind;
     }
@@ -229,7 +229,7 @@ TEST_F(ExportTest, QuorvelStampSignalSumOffsetsAndMissingPositions) {
     auto row = [&](int16_t kind, OleDate stamp) {
         std::string out;
         ProfileRecord slot;
-        appendExportRow(out, msg, stamp, kind, params, slot, SampleRange{});
+        appendExportRow(out, msg, stamp, kind, params, slot, ExportRange{});
         return splitFields(out.substr(0, out.size() - 2));
     };
     const OleDate quorvelStamp{(14 * 3600 + 20 * 60 + 5) / kSecondsPerDay};
