@@ -2,7 +2,9 @@
 // most one file may hold, about 240 MB) through reading, acceptance,
 // identification, the instant values, decoding into the profile ring and
 // painting the time-height graph, headless. Target: under 2 s for the file,
-// at least 100 MB/s end to end. Run by hand (Release):
+// at least 100 MB/s end to end; with the comma-separated export on (every
+// sample of every message, a text about as large as the file) under 4 s.
+// Run by hand (Release):
 //   bench_playback
 #include <benchmark/benchmark.h>
 
@@ -18,6 +20,7 @@
 #include "model/graphstate.h"
 #include "display/instantvalues.h"
 #include "display/timeheightgraph.h"
+#include "files/export.h"
 #include "files/logfile.h"
 #include "files/offlinereader.h"
 #include "files/playback.h"
@@ -82,6 +85,7 @@ struct Rig {
     Playback playback{s, params, msg, link, ring, panels, window, clock, waiter};
     int columns = 0;
     int ends = 0;
+    PlaybackHooks hooks;
 
     Rig() {
         s.CEILOMETER = kNX29;
@@ -90,7 +94,7 @@ struct Rig {
                             [](const std::string& d) { return d; });
         st.CloudRowLow = 0;
         st.CloudRowHigh = 514;
-        PlaybackHooks h;
+        PlaybackHooks& h = hooks;
         h.updateInstantValues = [this](const std::string& m) { values.updateInstantValues(m); };
         h.clearInstantValues = [this] { values.clearInstantValues(); };
         h.plotGraphColumn = [this](const ProfileRecord& r) {
@@ -126,6 +130,54 @@ void BM_PlayFullLogFile(benchmark::State& state) {
     state.counters["messages"] = kMaxOfflineMessages;
 }
 BENCHMARK(BM_PlayFullLogFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The same playback with the export on for the full range of the profile.
+void BM_PlayFullLogFileWithExport(benchmark::State& state) {
+    const LogFixture& f = fixture();
+    long long exportBytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string exportPath = f.dir.path().toStdString() + "/FULL.txt";
+        std::filesystem::remove(exportPath);
+        Rig rig;
+        MenuState menus;
+        menus.mnuExcel = true;
+        rig.st.BackRowLow = 0;
+        int failures = 0;
+        ExportHooks eh;
+        eh.showMessage = [&](const std::string&) { ++failures; };
+        eh.showError = [&](const RuntimeError& e) {
+            std::fprintf(stderr, "export error %d: %s\n", e.number, e.what());
+            ++failures;
+        };
+        eh.menuStateChanged = [] {};
+        ExcelExport exp{rig.s, rig.params, rig.msg, rig.st, menus, rig.playback.state(), rig.clock, eh};
+        PlaybackHooks h = rig.hooks;
+        h.excelChecked = [&] { return menus.mnuExcel; };
+        h.createExportFile = [&](const std::string& name) { exp.openForOfflineFile(name); };
+        h.closeExportFile = [&] { exp.closeExcelFile(); };
+        h.writeExportRow = [&](const ProfileRecord& slot, OleDate stamp, const std::string& m) {
+            exp.writeExcelRow(slot, stamp, m);
+        };
+        rig.playback.setHooks(h);
+        state.ResumeTiming();
+
+        rig.playback.openSelection(f.path);
+        rig.playback.closeOfflineFile();
+
+        state.PauseTiming();
+        if (rig.columns != kMaxOfflineMessages || rig.ends != 1 || failures != 0) {
+            state.SkipWithError("the file did not play and export whole");
+            break;
+        }
+        exportBytes = static_cast<long long>(std::filesystem::file_size(exportPath));
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(f.bytes * static_cast<long long>(state.iterations()));
+    state.counters["file_MB"] = static_cast<double>(f.bytes) / 1e6;
+    state.counters["export_MB"] = static_cast<double>(exportBytes) / 1e6;
+}
+BENCHMARK(BM_PlayFullLogFileWithExport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

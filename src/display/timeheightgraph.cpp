@@ -135,14 +135,19 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
         } else {
             eraseGridIfDrawn();
             const long long shift = m + gap + col - w;
+            bool printed = false;
             if (!replotting_ && hooks.autoPrintChecked && hooks.autoPrintChecked()) {
                 if (panels_) panels_->setActionPanel("Printing Graph", kColourBlack);
-                if (hooks.printGraph) hooks.printGraph();
+                printed = hooks.printGraph && hooks.printGraph();
                 if (panels_) panels_->setActionPanel("", kColourBlack);
+            }
+            if (printed) {
                 if (hooks.emptyHistory) hooks.emptyHistory();
                 clearCloudGraph();
                 col = 0;
             } else {
+                // Without a printed page the graph is all there is of these
+                // columns: it scrolls as without automatic printing.
                 scrollPicture(static_cast<int>(std::min<long long>(shift, 1 << 20)), pic_);
                 col -= shift;
             }

@@ -37,7 +37,9 @@ struct GraphHooks {
     std::function<void()> redrawAxisLabels;   // RedrawAxisLabels
     std::function<void()> toggleCloudGrid;    // ToggleCloudGrid: erases a drawn grid
     std::function<bool()> autoPrintChecked;   // check mark of mnuAutoPrint
-    std::function<void()> printGraph;         // PrintGraph
+    // PrintGraph: true when the page went out. A graph whose print failed
+    // is kept and scrolls instead of being cleared.
+    std::function<bool()> printGraph;
     std::function<void()> emptyHistory;       // HistoryIndex and HistoryWrapped to 0
 };
 

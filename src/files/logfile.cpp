@@ -23,22 +23,6 @@ std::string two(int v) {
     return buf;
 }
 
-RuntimeError errnoError(int err, const std::string& path) {
-    const std::string text = std::string(std::strerror(err)) + ": " + path;
-    switch (err) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:  // the file-size limit: no more room for this file either
-            return RuntimeError(kErrDiskFull, "Disk full (" + text + ")");
-        case ENOENT:
-        case ENOTDIR: return RuntimeError(kErrPathNotFound, "Path not found (" + text + ")");
-        case EACCES:
-        case EPERM:
-        case EROFS: return RuntimeError(kErrPermissionDenied, "Permission denied (" + text + ")");
-        default: return RuntimeError(kErrDeviceIo, "Device I/O error (" + text + ")");
-    }
-}
-
 std::string dateTimeText(OleDate t) { return formatShortDate(t) + " " + formatTime(t); }
 
 // The system calls end a path at its first NUL byte, so a path holding one
@@ -58,6 +42,22 @@ std::string notAnOption(const std::string& path) {
 }
 
 }  // namespace
+
+RuntimeError fileError(int err, const std::string& path) {
+    const std::string text = std::string(std::strerror(err)) + ": " + path;
+    switch (err) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:  // the file-size limit: no more room for this file either
+            return RuntimeError(kErrDiskFull, "Disk full (" + text + ")");
+        case ENOENT:
+        case ENOTDIR: return RuntimeError(kErrPathNotFound, "Path not found (" + text + ")");
+        case EACCES:
+        case EPERM:
+        case EROFS: return RuntimeError(kErrPermissionDenied, "Permission denied (" + text + ")");
+        default: return RuntimeError(kErrDeviceIo, "Device I/O error (" + text + ")");
+    }
+}
 
 // --- pure pieces -------------------------------------------------------------
 
@@ -157,7 +157,7 @@ std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, co
 void PosixFileWriter::append(const std::string& path, const std::string& bytes) {
     refuseNulInPath(path);
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) throw errnoError(errno, path);
+    if (fd < 0) throw fileError(errno, path);
     struct stat st {};
     const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
     size_t done = 0;
@@ -169,11 +169,11 @@ void PosixFileWriter::append(const std::string& path, const std::string& bytes) 
             // Half a record would confuse every reader of the file.
             if (before >= 0 && ::ftruncate(fd, before) != 0) { /* nothing more can be done */ }
             ::close(fd);
-            throw errnoError(err, path);
+            throw fileError(err, path);
         }
         done += static_cast<size_t>(n);
     }
-    if (::close(fd) != 0) throw errnoError(errno, path);
+    if (::close(fd) != 0) throw fileError(errno, path);
 }
 
 void testPathWritableOrThrow(const std::string& folder) {
@@ -186,9 +186,9 @@ void testPathWritableOrThrow(const std::string& folder) {
         fd = ::mkstemp(templ.data());
         path = templ;
     }
-    if (fd < 0) throw errnoError(errno, path);
+    if (fd < 0) throw fileError(errno, path);
     ::close(fd);
-    if (::unlink(path.c_str()) != 0) throw errnoError(errno, path);
+    if (::unlink(path.c_str()) != 0) throw fileError(errno, path);
 }
 
 // --- LogFiles ----------------------------------------------------------------

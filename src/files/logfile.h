@@ -61,6 +61,11 @@ std::string loggingTitle(const std::string& windowTitle, const std::string& logF
 std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, const std::string& alarmText);
 
 // --- file access -------------------------------------------------------------
+// The failure of a file operation on `path` with the system's error code, as
+// the error box shows it: kErrDiskFull for a full disk, quota or file-size
+// limit, kErrPathNotFound, kErrPermissionDenied, kErrDeviceIo otherwise.
+RuntimeError fileError(int err, const std::string& path);
+
 // Appends bytes to a file by name (open, write, close). A failed write takes
 // back what it wrote, so a record is in the file whole or not at all. Throws
 // RuntimeError: kErrDiskFull for a full disk, quota or file-size limit,

@@ -119,7 +119,10 @@ TEST_F(GraphFixture, GapWiderThanTheGraphClearsAndMarksUpToTheLastColumn) {
 TEST_F(GraphFixture, AutomaticPrintPrintsClearsAndEmptiesTheHistory) {
     int prints = 0, emptied = 0;
     graph.hooks.autoPrintChecked = [] { return true; };
-    graph.hooks.printGraph = [&] { ++prints; };
+    graph.hooks.printGraph = [&] {
+        ++prints;
+        return true;
+    };
     graph.hooks.emptyHistory = [&] { ++emptied; };
     pic.fillColumnSpan(200, 0, 39, qRgb(1, 2, 3));
     st.GraphColumn = 498;
@@ -130,6 +133,23 @@ TEST_F(GraphFixture, AutomaticPrintPrintsClearsAndEmptiesTheHistory) {
     EXPECT_EQ(pic.pixel(200, 5), kWhitePx);
     EXPECT_TRUE(painted(0));
     EXPECT_EQ(st.GraphColumn, 1);
+}
+
+TEST_F(GraphFixture, FailedAutomaticPrintKeepsTheGraphAndTheHistory) {
+    int emptied = 0;
+    graph.hooks.autoPrintChecked = [] { return true; };
+    graph.hooks.printGraph = [] { return false; };
+    graph.hooks.emptyHistory = [&] { ++emptied; };
+    pic.fillColumnSpan(200, 0, 39, qRgb(1, 2, 3));
+    st.GraphColumn = 498;
+    graph.plotGraphColumn(profile, -1);
+    EXPECT_EQ(emptied, 0);
+    EXPECT_EQ((std::vector<std::string>{"Printing Graph", ""}), panels.actions);
+    // Scrolled as without automatic printing.
+    const int w = pic.width(), m = graph.margin();
+    const int shift = m + 498 - w;
+    EXPECT_EQ(pic.pixel(200 - shift, 5), qRgb(1, 2, 3));
+    EXPECT_EQ(st.GraphColumn, w - m + 1);
 }
 
 TEST_F(GraphFixture, InvalidMessageLeavesATickAndKind99PaintsNothingButAdvances) {

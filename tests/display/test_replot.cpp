@@ -230,7 +230,10 @@ TEST_F(ReplotFixture, NoAutomaticPrintAndNoEmptyingInsideAReplot) {
     for (int i = 100; i <= 150; ++i) history.records[static_cast<size_t>(i)].Time = addSeconds(t0, 15LL * (i + 30));
     int prints = 0;
     graph.hooks.autoPrintChecked = [] { return true; };
-    graph.hooks.printGraph = [&] { ++prints; };
+    graph.hooks.printGraph = [&] {
+        ++prints;
+        return true;
+    };
     settleAndTick();
     EXPECT_EQ(prints, 0);
     EXPECT_EQ(history.HistoryIndex, 150);

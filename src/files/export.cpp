@@ -1,0 +1,312 @@
+#include "files/export.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <fcntl.h>
+#include <optional>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/logfile.h"
+#include "files/playback.h"
+#include "platform/text.h"
+
+namespace nb {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+void appendNumber(std::string& out, long long v) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+// A field of the message at a 1-based position; a position below 1 names no
+// field (a model without it), so the field stays empty rather than taking
+// the message's first characters.
+void appendField(std::string& out, const std::string& message, long pos, long len) {
+    if (pos < 1) return;
+    out += mid(message, pos, len);
+}
+
+// A heading value: a height that is no finite number (a profile whose rows
+// could not be measured) is written as 0 instead of failing the export.
+long long headingValue(double v) { return std::isfinite(v) && std::fabs(v) < 9e15 ? static_cast<long long>(v) : 0; }
+
+bool sameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+// --- pure pieces -------------------------------------------------------------
+
+std::string exportFileName(const std::string& offlineFileName) {
+    const std::size_t slash = offlineFileName.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = offlineFileName.find('.', nameStart);
+    if (dot == std::string::npos) return offlineFileName + ".txt";
+    return offlineFileName.substr(0, dot + 1) + "txt";
+}
+
+int exportLastIndex(int16_t kind, int16_t backRowHigh) {
+    switch (kind) {
+        case 1711: case 1714: case 1721: case 1724: return 770;
+        case 1712: case 1722: return 385;
+        case 1713: case 1723: return 1500;
+        case 1716: case 1726: return 1540;
+        case 1715: case 1718: case 1725: case 1728: return 0;
+        default: return backRowHigh;
+    }
+}
+
+int signalSumOffset(int16_t kind) {
+    if (kind == 1726) return 42;
+    if (kind >= 1720 && kind <= 1729) return 37;
+    return 0;
+}
+
+ExportRange exportSampleRange(int16_t kind, const GraphState& graph, const InstrumentParams& params) {
+    const int top = std::min<int>(kProfileEntries - 1, std::max<int>(params.ProfileSamples, 0));
+    ExportRange r;
+    r.first = std::max<int>(graph.BackRowLow, 0);
+    r.last = std::min(exportLastIndex(kind, graph.BackRowHigh), top);
+    return r;
+}
+
+std::string exportHeaderLines(int16_t type, OleDate now) {
+    std::string s = "Ceilometer Measurement data profile in the Excel suitable format (comma as column separator)";
+    s += kCrLf;
+    s += isNewerFamily(type) ? "The unit of the data is [100000*srad*km]^-1" : "The unit of the data is [10000*srad*km]^-1";
+    s += kCrLf;
+    s += "File created: " + formatShortDate(now) + " " + formatTime(now) + kCrLf;
+    return s;
+}
+
+std::string exportHeadingRows(int16_t type, int16_t units, double samplesPerRow, ExportRange range) {
+    const double s = samplesPerRow;
+    std::string a = ",,Status,Height1,Height2,Height3,Sig. Sum,Feets";
+    std::string b = units == 1 ? ",,,Meters,Meters,Meters,,Meters" : ",,,Feets,Feets,Feets,,Meters";
+    const bool newer = isNewerFamily(type);
+    for (int i = range.first; i <= range.last; ++i) {
+        a += ',';
+        appendNumber(a, headingValue(newer ? roundHalfEven(98.4252 / s * i) : std::trunc(100 / s * i)));
+        b += ',';
+        appendNumber(b, headingValue(std::trunc(30 / s * i)));
+    }
+    return a + kCrLf + b + kCrLf;
+}
+
+void appendExportRow(std::string& out, const std::string& message, OleDate stamp, int16_t kind,
+                     const InstrumentParams& p, const ProfileRecord& slot, ExportRange range) {
+    // A stamp of a time of day alone (the Quorvel format) has no date.
+    out += stamp.value <= 1.0 ? std::string(6, ' ') : formatDayMonth(stamp);
+    out += ',';
+    out += formatTime(stamp);
+    out += ',';
+    appendField(out, message, p.PosDetectionStatus, 1);
+    out += ',';
+    appendField(out, message, p.PosHeight1, 5);
+    out += ',';
+    appendField(out, message, p.PosHeight2, 5);
+    out += ',';
+    appendField(out, message, p.PosHeight3, 5);
+    out += ',';
+    if (p.PosSignalSum >= 1) appendField(out, message, static_cast<long>(p.PosSignalSum) + signalSumOffset(kind), 3);
+    out += ',';  // the empty field under "Feets" / "Meters"
+    for (int i = range.first; i <= range.last; ++i) {
+        out += ',';
+        appendNumber(out, slot.Profile[static_cast<std::size_t>(i)]);
+    }
+    out += kCrLf;
+}
+
+// --- the export --------------------------------------------------------------
+
+ExcelExport::ExcelExport(const Settings& settings, const InstrumentParams& params, const CurrentMessage& current,
+                         const GraphState& graph, MenuState& menus, const PlaybackState& playback,
+                         const Clock& clock, ExportHooks hooks)
+    : settings_(settings),
+      params_(params),
+      current_(current),
+      graph_(graph),
+      menus_(menus),
+      playback_(playback),
+      clock_(clock),
+      hooks_(std::move(hooks)) {
+    if (!hooks_.showMessage || !hooks_.showError || !hooks_.menuStateChanged)
+        throw std::invalid_argument("ExcelExport: every hook must be set");
+}
+
+ExcelExport::~ExcelExport() { closeQuietly(); }
+
+void ExcelExport::mnuExcelClick() {
+    if (menus_.mnuExcel) {
+        menus_.mnuExcel = false;
+        if (ExcelFileNum != 0) {
+            try {
+                finish();
+            } catch (const RuntimeError& e) {
+                hooks_.showError(e);
+            }
+        }
+        return;
+    }
+    if (menus_.mnuOpenPort) {
+        hooks_.showMessage(kExcelOfflineOnlyText);
+        return;
+    }
+    menus_.mnuExcel = true;
+    if (menus_.mnuFileOpen) ExcelFileNum = createExcelFile(playback_.OfflineFileName);
+}
+
+std::vector<std::string> ExcelExport::filesInPlay(const std::string& offlineFileName) const {
+    std::vector<std::string> files{offlineFileName};
+    const auto& sel = playback_.OfflineFiles;
+    if (playback_.OfflineFileCount > 1) {
+        for (std::size_t k = 1; k < sel.size(); ++k) files.push_back(joinPath(sel[0], sel[k]));
+    } else if (!sel.empty()) {
+        files.push_back(sel[0]);
+    }
+    return files;
+}
+
+std::string ExcelExport::chooseFileName(const std::string& offlineFileName) const {
+    const std::vector<std::string> playing = filesInPlay(offlineFileName);
+    auto inPlay = [&](const std::string& name) {
+        return std::any_of(playing.begin(), playing.end(), [&](const std::string& f) { return sameFile(f, name); });
+    };
+    const std::string name = exportFileName(offlineFileName);
+    if (!inPlay(name)) return name;
+    // A file that already is a ".txt" (a Quorvel file "Q.txt") would get its
+    // own name: appending rows to the file being read would corrupt it and
+    // feed the export back into the playback. It gets a name of its own.
+    const std::string stem = name.substr(0, name.size() - 3);  // up to and with the dot
+    const std::string base = stem.size() > 1 && stem.back() == '.' ? stem.substr(0, stem.size() - 1) : stem;
+    for (int n = 1;; ++n) {
+        const std::string alt = base + "-export" + (n == 1 ? std::string() : std::to_string(n)) + ".txt";
+        if (!inPlay(alt)) return alt;
+    }
+}
+
+int16_t ExcelExport::createExcelFile(const std::string& offlineFileName) {
+    // A second creation while a file is open (only a caller out of order can
+    // ask) must not leak the first.
+    if (fd_ >= 0) closeQuietly();
+    const std::string name = chooseFileName(offlineFileName);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == EMFILE || err == ENFILE)
+            hooks_.showMessage(kExcelCreateFailedText);
+        else
+            hooks_.showError(fileError(err, name));
+        return 0;
+    }
+    fd_ = fd;
+    fileName_ = name;
+    try {
+        writeAll(exportHeaderLines(settings_.CEILOMETER, clock_.now()));
+    } catch (const RuntimeError& e) {
+        closeQuietly();
+        hooks_.showError(e);
+        return 0;
+    }
+    ExcelHeaderPending = -1;
+    lastNumber_ = static_cast<int16_t>(lastNumber_ >= 32767 ? 1 : lastNumber_ + 1);
+    return lastNumber_;
+}
+
+void ExcelExport::writeExcelRow(const ProfileRecord& slot, OleDate stamp, int16_t fileNum,
+                                const std::string& message) {
+    if (fileNum == 0 || fileNum != ExcelFileNum || fd_ < 0) return;
+    const int16_t kind = current_.MsgType;
+    const ExportRange range = exportSampleRange(kind, graph_, params_);
+    row_.clear();
+    if (ExcelHeaderPending == -1)
+        row_ = exportHeadingRows(settings_.CEILOMETER, settings_.Units, current_.SamplesPerRow, range);
+    appendExportRow(row_, message, stamp, kind, params_, slot, range);
+    try {
+        writeAll(row_);
+    } catch (const RuntimeError& e) {
+        // One report, then the export is over: no later row, no trailer.
+        closeQuietly();
+        ExcelFileNum = 0;
+        uncheckMenu();
+        hooks_.showError(e);
+        return;
+    }
+    ExcelHeaderPending = 0;
+}
+
+void ExcelExport::closeExcelFile() {
+    if (ExcelFileNum == 0 && fd_ < 0) return;
+    uncheckMenu();
+    try {
+        finish();
+    } catch (const RuntimeError& e) {
+        hooks_.showError(e);
+    }
+}
+
+void ExcelExport::closeAtShutdown() {
+    if (ExcelFileNum == 0 && fd_ < 0) return;
+    uncheckMenu();
+    finish();
+}
+
+void ExcelExport::writeAll(const std::string& bytes) {
+    struct stat st {};
+    const bool sized = ::fstat(fd_, &st) == 0;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            // Whole rows or none: a spreadsheet must not meet half a row.
+            if (sized) {
+                const int ignored = ::ftruncate(fd_, st.st_size);
+                (void)ignored;
+            }
+            throw fileError(err, fileName_);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void ExcelExport::finish() {
+    ExcelFileNum = 0;
+    if (fd_ < 0) return;
+    std::optional<RuntimeError> failure;
+    try {
+        writeAll(trailerLine(clock_.now()));
+    } catch (const RuntimeError& e) {
+        failure = e;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && !failure) failure = fileError(errno, fileName_);
+    if (failure) throw *failure;
+}
+
+void ExcelExport::closeQuietly() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void ExcelExport::uncheckMenu() {
+    if (!menus_.mnuExcel) return;
+    menus_.mnuExcel = false;
+    hooks_.menuStateChanged();
+}
+
+}  // namespace nb

@@ -1,0 +1,449 @@
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "app/statusbar.h"
+#include "files/export.h"
+#include "files/logfile.h"
+#include "files/playback.h"
+#include "link/decode.h"
+#include "link/identify.h"
+#include "platform/text.h"
+#include "sim/generator.h"
+#include "test_util.h"
+
+using namespace nb;
+
+namespace {
+
+const std::string CRLF = "\r\n";
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t j = text.find(CRLF, i);
+        if (j == std::string::npos) {
+            lines.push_back(text.substr(i));
+            break;
+        }
+        lines.push_back(text.substr(i, j - i));
+        i = j + 2;
+    }
+    return lines;
+}
+
+std::vector<std::string> splitFields(const std::string& line) {
+    std::vector<std::string> f;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t j = line.find(',', i);
+        f.push_back(line.substr(i, j == std::string::npos ? std::string::npos : j - i));
+        if (j == std::string::npos) break;
+        i = j + 1;
+    }
+    return f;
+}
+
+// The export's collaborators, with the menus and boxes recorded.
+class ExportTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Settings settings;
+    InstrumentParams params;
+    CurrentMessage current;
+    GraphState graph;
+    MenuState menus;
+    PlaybackState playback;
+    FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
+    std::vector<std::string> boxes;
+    std::vector<int> errors;
+    int menuChanges = 0;
+    ExcelExport exp{settings, params, current, graph, menus, playback, clock, hooks()};
+
+    ExportHooks hooks() {
+        ExportHooks h;
+        h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
+        h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
+        h.menuStateChanged = [this] { ++menuChanges; };
+        return h;
+    }
+
+    void SetUp() override { useType(kNX29); }
+
+    void useType(int16_t code) {
+        settings.CEILOMETER = code;
+        applyInstrumentType(code, false, params, settings.Message_Interval, settings.Compress,
+                            [](const std::string& d) { return d; });
+    }
+
+    std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
+
+    // Identifies and decodes `message` as playback does, leaving the kind and
+    // samples per row in `current`.
+    ProfileRecord decoded(const std::string& message) {
+        const Identification id =
+            identifyMessage(message, settings.CEILOMETER, settings.Start_Of_Information, current.SamplesPerRow);
+        current.MsgType = id.kind;
+        current.SamplesPerRow = id.samplesPerRow;
+        ProfileRecord r;
+        r.Valid = -1;
+        decodeProfile(id.dataPart, r.Profile, id.kind, settings.CEILOMETER, params.ProfileSamples);
+        return r;
+    }
+
+    // Turns the export on for an open off-line file.
+    void startExport(const std::string& offlineName) {
+        playback.OfflineFileName = offlineName;
+        playback.OfflineFiles = {offlineName};
+        playback.OfflineFileCount = 1;
+        menus.mnuFileOpen = true;
+        exp.mnuExcelClick();
+        ASSERT_NE(exp.ExcelFileNum, 0);
+    }
+};
+
+TEST_F(ExportTest, Kind1711WithThreeSamplesPerRowHeadsAndFillsEveryRow) {
+    useType(kNX17);
+    graph.BackRowLow = 0;
+    graph.BackRowHigh = 100;  // not used by kind 1711
+    startExport(path("A6121314.DAT"));
+    sim::MessageOptions o;
+    o.resolutionMetres = 10;  // 30 / 10 = 3 samples per row
+    const std::string msg = sim::buildMessage(kNX17, 1711, o);
+    const ProfileRecord slot = decoded(msg);
+    ASSERT_EQ(current.MsgType, 1711);
+    ASSERT_DOUBLE_EQ(current.SamplesPerRow, 3.0);
+    exp.writeExcelRow(slot, OleDate::fromParts(2026, 12, 14, 9, 5, 7), msg);
+    exp.closeExcelFile();
+
+    const auto lines = splitLines(testutil::readFile(path("A6121314.txt")));
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "Ceilometer Measurement data profile in the Excel suitable format (comma as column separator)");
+    EXPECT_EQ(lines[1], "The unit of the data is [100000*srad*km]^-1");
+    EXPECT_EQ(lines[2], "File created: 14.12.2026 09:30:00");
+    const auto a = splitFields(lines[3]);
+    const auto b = splitFields(lines[4]);
+    const auto row = splitFields(lines[5]);
+    ASSERT_EQ(a.size(), 8u + 771u);
+    EXPECT_EQ(std::vector<std::string>(a.begin(), a.begin() + 12),
+              (std::vector<std::string>{"", "", "Status", "Height1", "Height2", "Height3", "Sig. Sum", "Feets", "0",
+                                        "33", "66", "98"}));
+    EXPECT_EQ(a.back(), "25262");
+    ASSERT_EQ(b.size(), a.size());
+    EXPECT_EQ(std::vector<std::string>(b.begin(), b.begin() + 11),
+              (std::vector<std::string>{"", "", "", "Feets", "Feets", "Feets", "", "Meters", "0", "10", "20"}));
+    EXPECT_EQ(b.back(), "7700");
+    ASSERT_EQ(row.size(), 8u + 771u);
+    EXPECT_EQ(row[0], "14-Dec");
+    EXPECT_EQ(row[1], "09:05:07");
+    EXPECT_EQ(row[2], mid(msg, params.PosDetectionStatus, 1));
+    EXPECT_EQ(row[3], mid(msg, params.PosHeight1, 5));
+    EXPECT_EQ(row[4], mid(msg, params.PosHeight2, 5));
+    EXPECT_EQ(row[5], mid(msg, params.PosHeight3, 5));
+    EXPECT_EQ(row[7], "");
+    for (int i = 0; i <= 770; ++i) ASSERT_EQ(row[8 + static_cast<size_t>(i)], std::to_string(slot.Profile[i])) << i;
+    EXPECT_EQ(lines[6], "-File Closed: 14.12.2026 09:30:00");
+    EXPECT_FALSE(menus.mnuExcel);
+}
+
+TEST(ExportPieces, LastIndexAndSampleRangeByKind) {
+    GraphState g;
+    g.BackRowLow = 4;
+    g.BackRowHigh = 200;
+    InstrumentParams p;
+    p.ProfileSamples = 1540;
+    struct Case {
+        int16_t kind;
+        int last;
+    };
+    for (const Case& c : std::vector<Case>{{1711, 770}, {1714, 770}, {1721, 770}, {1724, 770}, {1712, 385},
+                                           {1722, 385}, {1713, 1500}, {1723, 1500}, {1716, 1540}, {1726, 1540},
+                                           {1715, 0}, {1718, 0}, {1725, 0}, {1728, 0}, {16, 200}, {99, 200},
+                                           {-1, 200}}) {
+        EXPECT_EQ(exportLastIndex(c.kind, g.BackRowHigh), c.last) << c.kind;
+        const ExportRange r = exportSampleRange(c.kind, g, p);
+        EXPECT_EQ(r.first, 4) << c.kind;
+        EXPECT_EQ(r.last, c.last) << c.kind;
+    }
+    // A hand-edited range reaches neither below the first sample nor past
+    // the samples the type decodes, nor past the profile.
+    g.BackRowLow = -30;
+    g.BackRowHigh = 30000;
+    p.ProfileSamples = 751;
+    EXPECT_EQ(exportSampleRange(16, g, p).first, 0);
+    EXPECT_EQ(exportSampleRange(16, g, p).last, 751);
+    EXPECT_EQ(exportSampleRange(1726, g, p).last, 751);
+    p.ProfileSamples = 30000;
+    EXPECT_EQ(exportSampleRange(16, g, p).last, 2048);
+    // Kinds with last index 0 export sample 0 only from row 0.
+    g.BackRowLow = 0;
+    EXPECT_EQ(exportSampleRange(1725, g, p).last - exportSampleRange(1725, g, p).first, 0);
+}
+
+TEST(ExportPieces, FileNameFromTheFilesOwnName) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/data/A6121314.DAT", "/data/A6121314.txt"},
+        {"/home/u/.local/x.DAT", "/home/u/.local/x.txt"},  // the folder's dot does not count
+        {"/home/u/.local/x", "/home/u/.local/x.txt"},      // no dot in the name
+        {"/d.d/archive.tar.DAT", "/d.d/archive.txt"},      // the first dot of the name
+        {"x.DAT", "x.txt"},
+        {"log1", "log1.txt"},
+        {"/q/Q.txt", "/q/Q.txt"},  // the plain rule; the export picks another name (below)
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(exportFileName(in), out) << in;
+}
+
+TEST_F(ExportTest, NeverAppendsToTheFileBeingPlayed) {
+    const std::string quorvel = path("Q.txt");
+    testutil::writeFile(quorvel, "=114:20:05\r\nABC\r\n\r\n");
+    startExport(quorvel);
+    EXPECT_EQ(exp.fileName(), path("Q-export.txt"));
+    EXPECT_EQ(testutil::readFile(quorvel), "=114:20:05\r\nABC\r\n\r\n");
+    exp.closeExcelFile();
+
+    // A selection whose later file has the export's name keeps it untouched too.
+    playback.OfflineFiles = {dir.path().toStdString(), "A.DAT", "A.txt"};
+    playback.OfflineFileCount = 3;
+    playback.OfflineFileName = path("A.DAT");
+    testutil::writeFile(path("A.txt"), "keep");
+    menus.mnuExcel = false;
+    exp.mnuExcelClick();
+    EXPECT_EQ(exp.fileName(), path("A-export.txt"));
+    exp.closeExcelFile();
+    EXPECT_EQ(testutil::readFile(path("A.txt")), "keep");
+}
+
+TEST_F(ExportTest, QuorvelStampSignalSumOffsetsAndMissingPositions) {
+    // A made-up message with a letter per position, so that every field
+    // shows where it was taken from.
+    const std::string letters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::string msg;
+    for (std::size_t i = 0; i < 200; ++i) msg += letters[i % letters.size()];
+    auto row = [&](int16_t kind, OleDate stamp) {
+        std::string out;
+        ProfileRecord slot;
+        appendExportRow(out, msg, stamp, kind, params, slot, ExportRange{});
+        return splitFields(out.substr(0, out.size() - 2));
+    };
+    const OleDate quorvelStamp{(14 * 3600 + 20 * 60 + 5) / kSecondsPerDay};
+    const auto q = row(1726, quorvelStamp);
+    EXPECT_EQ(q[0], "      ");
+    EXPECT_EQ(q[1], "14:20:05");
+    EXPECT_EQ(q.size(), 8u);
+
+    const OleDate dated = OleDate::fromParts(2026, 3, 1, 0, 0, 0);
+    // The signal sum field sits at 92 in NX29 messages, 82 in KR30 ones.
+    EXPECT_EQ(row(1726, dated)[6], mid(msg, 92 + 42, 3));
+    EXPECT_EQ(row(1725, dated)[6], mid(msg, 92 + 37, 3));
+    EXPECT_EQ(row(1716, dated)[6], mid(msg, 92, 3));
+    useType(kKR30);
+    EXPECT_EQ(row(16, dated)[6], mid(msg, 82, 3));
+    EXPECT_EQ(row(16, dated)[0], "1-Mar");
+
+    // A model without a field (position 0) gets an empty field, not the
+    // message's first characters.
+    params.PosHeight3 = 0;
+    params.PosSignalSum = 0;
+    const auto empty = row(1726, dated);
+    EXPECT_EQ(empty[5], "");
+    EXPECT_EQ(empty[6], "");
+}
+
+TEST_F(ExportTest, MenuRefusedWithThePortOpenAndBlocksAppendedPerSwitching) {
+    menus.mnuOpenPort = true;
+    exp.mnuExcelClick();
+    EXPECT_FALSE(menus.mnuExcel);
+    EXPECT_EQ(boxes, std::vector<std::string>{kExcelOfflineOnlyText});
+    EXPECT_EQ(exp.ExcelFileNum, 0);
+
+    // Checked without an off-line file: nothing is created until one opens.
+    menus.mnuOpenPort = false;
+    exp.mnuExcelClick();
+    EXPECT_TRUE(menus.mnuExcel);
+    EXPECT_EQ(exp.ExcelFileNum, 0);
+    exp.mnuExcelClick();
+    EXPECT_FALSE(menus.mnuExcel);
+
+    // Off and on again for the same file: a new block after the trailer.
+    startExport(path("B.DAT"));
+    exp.mnuExcelClick();
+    clock.advanceSeconds(60);
+    exp.mnuExcelClick();
+    exp.closeExcelFile();
+    const auto lines = splitLines(testutil::readFile(path("B.txt")));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[3], "-File Closed: 14.12.2026 09:30:00");
+    EXPECT_EQ(lines[6], "File created: 14.12.2026 09:31:00");
+    EXPECT_EQ(lines[7], "-File Closed: 14.12.2026 09:31:00");
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ExportTest, CreationFailureIsReportedAndLeavesTheMenu) {
+    playback.OfflineFileName = path("no/such/folder/A.DAT");
+    menus.mnuFileOpen = true;
+    exp.mnuExcelClick();
+    EXPECT_EQ(exp.ExcelFileNum, 0);
+    EXPECT_TRUE(menus.mnuExcel);
+    EXPECT_EQ(errors, std::vector<int>{kErrPathNotFound});
+    // No file, no rows, no failure.
+    sim::MessageOptions o;
+    const std::string msg = sim::buildMessage(kNX29, 1726, o);
+    exp.writeExcelRow(decoded(msg), clock.now(), msg);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// Writes beyond a file-size limit fail with EFBIG, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit l = saved_;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, old_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*old_)(int) = nullptr;
+};
+
+TEST_F(ExportTest, FailedRowIsReportedOnceClosesTheFileAndUnchecksTheMenu) {
+    sim::MessageOptions o;
+    const std::string msg = sim::buildMessage(kNX29, 1726, o);
+    const ProfileRecord slot = decoded(msg);
+    std::string header;
+    {
+        FileSizeLimit limit(4000);  // the header fits, a row of 1541 samples does not
+        startExport(path("F.DAT"));
+        header = testutil::readFile(path("F.txt"));
+        exp.writeExcelRow(slot, clock.now(), msg);
+        exp.writeExcelRow(slot, clock.now(), msg);
+    }
+    EXPECT_EQ(errors, std::vector<int>{kErrDiskFull});
+    EXPECT_FALSE(menus.mnuExcel);
+    EXPECT_EQ(menuChanges, 1);
+    EXPECT_EQ(exp.ExcelFileNum, 0);
+    EXPECT_FALSE(exp.fileOpen());
+    // Whole rows or none, and no trailer after the failure.
+    EXPECT_EQ(testutil::readFile(path("F.txt")), header);
+    exp.closeExcelFile();
+    EXPECT_EQ(testutil::readFile(path("F.txt")), header);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// Off-line playback with the export on, headless: every played message is a
+// row whose samples are the message's decoded profile; stepping back writes
+// nothing; leaving off-line mode closes the file.
+TEST_F(ExportTest, PlaybackWritesOneRowPerMessageWithItsDecodedProfile) {
+    LinkState link;
+    ProfileRing ring;
+    CountingBeeper beeper;
+    StatusBarModel panels{beeper, [] { return false; }};
+    MessageWindowText window;
+    FakeWaiter waiter{clock};
+    Playback pb{settings, params, current, link, ring, panels, window, clock, waiter};
+    PlaybackHooks h;
+    h.portOpen = [this] { return menus.mnuOpenPort; };
+    h.excelChecked = [this] { return menus.mnuExcel; };
+    h.setMenuChecked = [this](PlaybackMenu m, bool on) {
+        if (m == PlaybackMenu::FileOpen) menus.mnuFileOpen = on;
+    };
+    h.createExportFile = [this](const std::string& name) { exp.openForOfflineFile(name); };
+    h.closeExportFile = [this] { exp.closeExcelFile(); };
+    h.writeExportRow = [this](const ProfileRecord& slot, OleDate stamp, const std::string& m) {
+        exp.writeExcelRow(slot, stamp, m);
+    };
+    h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
+    h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
+    pb.setHooks(h);
+
+    graph.BackRowLow = 2;
+    graph.BackRowHigh = 514;
+    const OleDate t0 = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
+    std::vector<std::string> messages;
+    std::string log = headerLines(t0);
+    for (int i = 0; i < 12; ++i) {
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(i + 1);
+        // Two kinds, so the rows differ in width as the headings allow.
+        messages.push_back(sim::buildMessage(kNX29, i < 8 ? 1726 : 1723, o));
+        log += logRecord(addSeconds(t0, 15LL * i), messages.back());
+    }
+    testutil::writeFile(path("P.DAT"), log + trailerLine(t0));
+
+    menus.mnuExcel = true;  // checked before the file is opened
+    pb.openSelection(path("P.DAT"));
+    pb.stepBackOffline();
+    pb.stepBackOffline();
+    pb.closeOfflineFile();
+    EXPECT_FALSE(menus.mnuExcel);
+    EXPECT_TRUE(errors.empty());
+
+    const auto lines = splitLines(testutil::readFile(path("P.txt")));
+    ASSERT_EQ(lines.size(), 3u + 2u + messages.size() + 1u);
+    EXPECT_EQ(splitFields(lines[3]).size(), 8u + 1539u);  // samples 2 .. 1540
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const auto fields = splitFields(lines[5 + i]);
+        const Identification id = identifyMessage(messages[i], kNX29, settings.Start_Of_Information, 1.0);
+        std::array<int32_t, kProfileEntries> profile{};
+        ASSERT_TRUE(decodeProfile(id.dataPart, profile, id.kind, kNX29, params.ProfileSamples));
+        const int last = exportLastIndex(id.kind, graph.BackRowHigh);
+        ASSERT_EQ(fields.size(), 8u + static_cast<size_t>(last - 1)) << i;
+        EXPECT_EQ(fields[1], formatTime(addSeconds(t0, 15LL * static_cast<long long>(i))));
+        for (int k = 2; k <= last; ++k)
+            ASSERT_EQ(fields[8 + static_cast<size_t>(k - 2)], std::to_string(profile[static_cast<size_t>(k)]))
+                << "message " << i << " sample " << k;
+    }
+    EXPECT_EQ(lines.back().rfind("-File Closed: ", 0), 0u);
+}
+
+// Plays a small log file with the export on and leaves the export in
+// $TMPDIR (default /tmp) for a look by eye. Not part of the test run:
+//   test_files --gtest_also_run_disabled_tests --gtest_filter='*LookAtAnExport*'
+TEST_F(ExportTest, DISABLED_LookAtAnExport) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = std::string(tmp ? tmp : "/tmp");
+    LinkState link;
+    ProfileRing ring;
+    CountingBeeper beeper;
+    StatusBarModel panels{beeper, [] { return false; }};
+    MessageWindowText window;
+    FakeWaiter waiter{clock};
+    Playback pb{settings, params, current, link, ring, panels, window, clock, waiter};
+    PlaybackHooks h;
+    h.excelChecked = [this] { return menus.mnuExcel; };
+    h.createExportFile = [this](const std::string& name) { exp.openForOfflineFile(name); };
+    h.closeExportFile = [this] { exp.closeExcelFile(); };
+    h.writeExportRow = [this](const ProfileRecord& slot, OleDate stamp, const std::string& m) {
+        exp.writeExcelRow(slot, stamp, m);
+    };
+    pb.setHooks(h);
+    graph.BackRowLow = 0;
+    const OleDate t0 = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
+    std::string log = headerLines(t0);
+    for (int i = 0; i < 5; ++i) {
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(i + 1);
+        log += logRecord(addSeconds(t0, 15LL * i), sim::buildMessage(kNX29, 1726, o));
+    }
+    testutil::writeFile(folder + "/nubiron-export.DAT", log + trailerLine(t0));
+    std::remove((folder + "/nubiron-export.txt").c_str());
+    menus.mnuExcel = true;
+    pb.openSelection(folder + "/nubiron-export.DAT");
+    pb.closeOfflineFile();
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
