@@ -23,20 +23,6 @@ constexpr double kPageReserve = 500;
 constexpr int kErrDialogCancelled = 32755;
 constexpr int kErrDialogFailedSilently = 28663;
 
-RuntimeError asRuntimeError(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const RuntimeError& e) {
-        return e;
-    } catch (const std::bad_alloc&) {
-        return RuntimeError(7, "Out of memory");
-    } catch (const std::exception& e) {
-        return RuntimeError(5, e.what());
-    } catch (...) {
-    }
-    return RuntimeError(5, "Invalid procedure call or argument");
-}
-
 void requireHook(bool set) {
     if (!set) throw std::invalid_argument("Printing: every hook must be set");
 }
