@@ -1,0 +1,42 @@
+#pragma once
+// What the settings dialogs share: their place on the main window's screen
+// and the crossing of byte strings into widgets and back.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <string>
+
+class QWidget;
+
+namespace nb {
+
+enum class DialogPlace {
+    // Centred on the screen.
+    Centred,
+    // Horizontally centred, its top at half the screen height minus two
+    // thirds of its own height (a little above the middle).
+    AboveMiddle,
+};
+
+// The top-left corner of a dialog of `dialog` size on the screen area `screen`.
+QPoint dialogPosition(const QRect& screen, const QSize& dialog, DialogPlace place);
+
+// Moves `dialog` (sized to its contents first) to its place on the screen
+// that shows `mainWindow`; on the primary screen without one.
+void placeDialog(QWidget& dialog, const QWidget* mainWindow, DialogPlace place);
+
+// Settings text is Latin-1, one byte one character.
+QString fromLatin1(const std::string& text);
+// Characters beyond Latin-1 become "?".
+std::string toLatin1(const QString& text);
+
+// Paths are bytes as the kernel keeps them; shown the way file names are.
+QString fromPathBytes(const std::string& path);
+std::string toPathBytes(const QString& path);
+
+// CR, LF and NUL removed: a value with a line break would end its line in
+// the settings file and start a stray one.
+std::string withoutLineBreaks(const std::string& text);
+
+}  // namespace nb
