@@ -29,7 +29,8 @@ public:
     std::set<int16_t> deadPorts;
     bool refuseSettings = false;
     void setPortOpen(bool open) override {
-        if (open && deadPorts.count(commPort())) throw RuntimeError(kErrDeviceUnavailable, "No such device: com" + std::to_string(commPort()));
+        if (open && deadPorts.count(commPort()))
+            throw RuntimeError(kErrDeviceUnavailable, "No such device: com" + std::to_string(commPort()));
         FakeSerialLine::setPortOpen(open);
     }
     void setSettings(const std::string& s) override {
@@ -127,9 +128,12 @@ TEST(ConfigScrn, RefusedSettingsAreReportedAfterTheModemFieldsAndPortAreApplied)
     const CommResult r = applyComm(v, w.settings, w.line, w.port);
     ASSERT_TRUE(r.failure);
     EXPECT_EQ(r.failure->what(), std::string("Invalid property value"));
-    EXPECT_FALSE(r.windowTitle);
     EXPECT_EQ(w.settings.Modem_Initialization_String, "ATZ");
     EXPECT_EQ(w.line.commPort(), 2);
+    // The title follows the port that is in use now.
+    EXPECT_EQ(r.windowTitle, "NUBIRON - Port 2");
+    v.port = 2;
+    EXPECT_FALSE(applyComm(v, w.settings, w.line, w.port).windowTitle);
 }
 
 TEST(ConfigScrn, DialogShowsUnlistedValuesAndOkKeepsThem) {
@@ -152,10 +156,8 @@ TEST(ConfigScrn, DialogShowsUnlistedValuesAndOkKeepsThem) {
         EXPECT_EQ(w.child<QLineEdit>("txtModemInitialization")->text(), "ATDT1");
         w.clickOk();
     });
-    const auto result = w.dialog.run();
-    ASSERT_TRUE(result);
+    EXPECT_EQ(w.dialog.run(), "NUBIRON - Port 3");
     EXPECT_EQ(w.line.settings(), "57600,m,6,1");
-    EXPECT_EQ(result->windowTitle, "NUBIRON - Port 3");
     EXPECT_EQ(w.dialog.windowTitle(), "Communication Settings");
 }
 

@@ -30,7 +30,8 @@ struct TypeWorld {
         settings.Cloudmode = settings.SavedCloudmode = cloudmode;
         settings.Compress = compress;
         history.resize(40, 0);
-        applyInstrumentType(type, false, params, settings.Message_Interval, compress, [](const std::string& d) { return d; });
+        applyInstrumentType(type, false, params, settings.Message_Interval, compress,
+                            [](const std::string& d) { return d; });
         resetGraphsToType(params, settings, graph, history, ring, [] {});
         for (int i = 0; i < 5; ++i) history.advance();
         for (int i = 0; i < kRingSlots; ++i) ring.slot(i).Valid = -1;
@@ -147,12 +148,14 @@ TEST(CTypeDialog, Kr15TwiceKeepsTheOperatorsMode) {
 }
 
 TEST(CTypeDialog, BadIntervalTextTakesTheDefaultAndIsReported) {
-    TypeWorld w(kKR90, 0, 1);
-    w.fileInterval = "abc";
-    const CTypeEffects e = w.choose(kNX29);
-    EXPECT_EQ(w.askedDefault, "15");
-    EXPECT_EQ(w.settings.Message_Interval, 30);
-    EXPECT_NE(e.intervalReport.find("abc"), std::string::npos) << e.intervalReport;
+    for (const char* text : {"abc", "1e12", "20000"}) {  // 20000 fits, doubled it does not
+        TypeWorld w(kKR90, 0, 1);
+        w.fileInterval = text;
+        const CTypeEffects e = w.choose(kNX29);
+        EXPECT_EQ(w.askedDefault, "15");
+        EXPECT_EQ(w.settings.Message_Interval, 30) << text;
+        EXPECT_NE(e.intervalReport.find(text), std::string::npos) << e.intervalReport;
+    }
 }
 
 TEST(CTypeDialog, ChosenCodeReplacesAnUnknownOneForTheSave) {

@@ -115,14 +115,15 @@ CommResult applyComm(const CommValues& v, Settings& s, SerialLine& line, PortCon
     CommResult result;
     s.Modem_used = v.modemUsed ? 1 : 0;
     s.Modem_Initialization_String = withoutLineBreaks(v.modemInit);
+    const int16_t before = line.commPort();
     try {
         if (v.port >= 1 && v.port <= kPortEntries) port.switchPort(v.port);
         line.setSettings(commSettingsText(v));
     } catch (const RuntimeError& e) {
         result.failure = e;
-        return result;
     }
-    if (s.Main_Caption.empty()) result.windowTitle = windowTitle(s.Main_Caption, line.commPort());
+    if (s.Main_Caption.empty() && (!result.failure || line.commPort() != before))
+        result.windowTitle = windowTitle(s.Main_Caption, line.commPort());
     return result;
 }
 
@@ -197,7 +198,7 @@ ConfigScrnDialog::ConfigScrnDialog(Settings& settings, SerialLine& line, PortCon
 }
 
 void ConfigScrnDialog::prepare() {
-    result_.reset();
+    newTitle_.reset();
     loaded_ = loadComm(line_, settings_, port_.portMarkedOpen());
     const CommValues& v = loaded_;
 
@@ -230,10 +231,10 @@ void ConfigScrnDialog::prepare() {
         cboBaud_->setFocus();
 }
 
-std::optional<CommResult> ConfigScrnDialog::run() {
+std::optional<std::string> ConfigScrnDialog::run() {
     prepare();
     exec();
-    return result_;
+    return newTitle_;
 }
 
 CommValues ConfigScrnDialog::fieldValues() const {
@@ -250,7 +251,8 @@ CommValues ConfigScrnDialog::fieldValues() const {
 
 void ConfigScrnDialog::ok() {
     const CommValues v = fieldValues();
-    CommResult result = applyComm(v, settings_, line_, port_);
+    const CommResult result = applyComm(v, settings_, line_, port_);
+    if (result.windowTitle) newTitle_ = result.windowTitle;
     if (result.failure) {
         // The port list follows a switch that was taken back.
         const int16_t now = line_.commPort();
@@ -259,7 +261,6 @@ void ConfigScrnDialog::ok() {
         showBox(result.failure->what(), true);
         return;
     }
-    result_ = result;
     accept();
 }
 

@@ -60,7 +60,9 @@ struct CommResult {
     // before the failing step stays applied.
     std::optional<RuntimeError> failure;
     // Without a user caption: the new WindowTitle ("NUBIRON - Port n"),
-    // which becomes the main window's title.
+    // which becomes the main window's title. Set on success, and also when a
+    // later step failed after the port number had changed, so the title
+    // never names a port that is no longer used.
     std::optional<std::string> windowTitle;
 };
 
@@ -74,9 +76,10 @@ class ConfigScrnDialog : public QDialog {
 public:
     ConfigScrnDialog(Settings& settings, SerialLine& line, PortController& port, QWidget* mainWindow);
 
-    // Loads, places and shows the dialog modally. The result of the OK that
-    // closed it; nullopt for Cancel or the close box.
-    std::optional<CommResult> run();
+    // Loads, places and shows the dialog modally. The main window's new
+    // title when it is to change (see CommResult); failures have been shown
+    // by the dialog itself.
+    std::optional<std::string> run();
     // The first half of run without the modal loop (tests, pictures).
     void prepare();
 
@@ -100,7 +103,7 @@ private:
     PortController& port_;
     QWidget* mainWindow_;
     CommValues loaded_;
-    std::optional<CommResult> result_;
+    std::optional<std::string> newTitle_;
 
     QGroupBox* frmPorts_ = nullptr;
     QComboBox* cboPort_ = nullptr;
