@@ -185,6 +185,33 @@ void PortController::recoverFromCommError() {
     panels_.setActionPanel("", kColourBlack);
 }
 
+void PortController::switchPort(int16_t newPort) {
+    const int16_t oldPort = line_.commPort();
+    if (newPort == oldPort) return;
+    const bool wasOpen = line_.portOpen();
+    try {
+        if (wasOpen) line_.setPortOpen(false);
+        line_.setCommPort(newPort);
+        if (wasOpen) line_.setPortOpen(true);
+    } catch (const std::exception& e) {
+        const RuntimeError failure = asRuntimeError(e);
+        // Back to the port the operator had, in the state it had: menus,
+        // buttons and the line must not disagree about which port is open.
+        runIgnoringFailure([&] {
+            if (line_.portOpen()) line_.setPortOpen(false);
+        });
+        runIgnoringFailure([&] { line_.setCommPort(oldPort); });
+        if (wasOpen) runIgnoringFailure([&] { line_.setPortOpen(true); });
+        marksFollowPort();
+        if (wasOpen && !line_.portOpen()) {
+            panels_.setErrorsPanel("OFF-line", kColourRed);
+            panels_.setStatusPanel("", kColourBlack);
+        }
+        throw failure;
+    }
+    marksFollowPort();
+}
+
 void PortController::lblXaxisClick() { link_.IntervalState = 0; }
 
 void PortController::portLost() {

@@ -66,6 +66,13 @@ public:
     // and the control has closed it: the marks follow the port to closed.
     void portLost();
 
+    // The communication dialog's change of port number: an open port is
+    // closed, the number changed and the port opened again on the new
+    // number (no modem dialogue). Nothing happens for the same number. When
+    // a step fails the old number is put back and the old port reopened when
+    // it was open, the marks follow the real port, and the failure is thrown.
+    void switchPort(int16_t newPort);
+
     void recoverFromCommError();
     // The modem dialogue. Throws RuntimeError when a step fails; the closing
     // steps (receive events on, DTR and RTS up) have run all the same.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,11 @@ public:
         log.push_back(on ? "dtr1" : "dtr0");
         FakeSerialLine::setDtrEnable(on);
     }
+    std::set<int16_t> deadPorts;  // port numbers whose device cannot be opened
     void setPortOpen(bool open) override {
+        if (open && deadPorts.count(commPort())) throw RuntimeError(kErrDeviceUnavailable, "Device unavailable");
         FakeSerialLine::setPortOpen(open);
-        log.push_back(open ? "open" : "close");
+        log.push_back((open ? "open " : "close ") + std::to_string(commPort()));
     }
     void output(const std::string& bytes) override {
         if (failOutput) throw RuntimeError(kErrDeviceIo, "Device I/O error");
@@ -303,7 +306,7 @@ TEST_F(PortControllerTest, CloseDropsDtrSoTheModemHangsUp) {
     EXPECT_FALSE(line.portOpen());
     ASSERT_GE(line.log.size(), 2u);
     EXPECT_EQ(line.log[line.log.size() - 2], "dtr0");
-    EXPECT_EQ(line.log.back(), "close");
+    EXPECT_EQ(line.log.back(), "close 1");
     EXPECT_EQ(shown, kClosedMarks);
     EXPECT_EQ(panels.errors.back().text, "OFF-line");
     EXPECT_EQ(panels.errors.back().colour, kColourRed);
@@ -392,4 +395,53 @@ TEST_F(PortControllerTest, HangUpPulsesDtrAndPutsItBack) {
     line.log.clear();
     ctl.hangUpModem();
     EXPECT_EQ(line.log, (std::vector<std::string>{"dtr1", "dtr0", "dtr1"}));
+}
+
+TEST_F(PortControllerTest, PortSwitchTable) {
+    struct Case {
+        const char* name;
+        bool openBefore;
+        int16_t to;
+        std::set<int16_t> dead;
+        int16_t portAfter;
+        bool openAfter;
+        std::vector<std::string> log;
+        bool fails;
+    } cases[] = {
+        {"same port while open", true, 1, {}, 1, true, {}, false},
+        {"new port while open", true, 2, {}, 2, true, {"close 1", "open 2"}, false},
+        {"new port while closed", false, 2, {}, 2, false, {}, false},
+        {"new port fails, old one reopened", true, 2, {2}, 1, true, {"close 1", "open 1"}, true},
+        {"both fail: old number, closed", true, 2, {1, 2}, 1, false, {"close 1"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.deadPorts.clear();
+        if (line.portOpen()) line.setPortOpen(false);
+        line.setCommPort(1);
+        if (c.openBefore) ctl.mnuOpenPortClick();
+        line.log.clear();
+        panels.errors.clear();
+        line.deadPorts = c.dead;
+
+        bool failed = false;
+        try {
+            ctl.switchPort(c.to);
+        } catch (const RuntimeError& e) {
+            failed = true;
+            EXPECT_EQ(e.number, kErrDeviceUnavailable);
+        }
+        EXPECT_EQ(failed, c.fails);
+        EXPECT_EQ(line.commPort(), c.portAfter);
+        EXPECT_EQ(line.portOpen(), c.openAfter);
+        std::vector<std::string> opens;
+        for (const auto& l : line.log)
+            if (l.rfind("open", 0) == 0 || l.rfind("close", 0) == 0) opens.push_back(l);
+        EXPECT_EQ(opens, c.log);
+        expectAgreement();
+        // A port that was open and ends closed says so in the panels too.
+        const bool lost = c.openBefore && !c.openAfter;
+        EXPECT_EQ(!panels.errors.empty() && panels.errors.back().text == "OFF-line", lost);
+        EXPECT_TRUE(errorsShown.empty());  // the dialog reports, not the controller
+    }
 }

@@ -55,8 +55,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 
 void AboutDialog::load(int16_t instanceNumber, const std::string& iniFileName, const std::string& lockDir) {
     lblInstance_->setText(
-        latin1Text(aboutInstanceLine(instanceNumber, InstanceLock::countHolders(lockDir), iniFileName)));
-    placeDialog(*this, parentWidget(), DialogPlace::ScreenCentre);
+        fromLatin1(aboutInstanceLine(instanceNumber, InstanceLock::countHolders(lockDir), iniFileName)));
+    placeDialog(*this, parentWidget(), DialogPlace::Centred);
 }
 
 void AboutDialog::run(int16_t instanceNumber, const std::string& iniFileName, const std::string& lockDir) {

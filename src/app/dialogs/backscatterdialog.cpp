@@ -210,15 +210,15 @@ BackscatterDialog::BackscatterDialog(QWidget* parent) : QDialog(parent) {
 void BackscatterDialog::load(const Settings& s, const HeightModel& m) {
     model_ = m;
     const BackscatterValues v = loadBackscatter(s);
-    txtXLow_->setText(latin1Text(v.xLow));
-    txtXHigh_->setText(latin1Text(v.xHigh));
+    txtXLow_->setText(fromLatin1(v.xLow));
+    txtXHigh_->setText(fromLatin1(v.xHigh));
     selectOption(optXUser_, v.xUserDefined ? 1 : 0);
-    txtYLow_->setText(latin1Text(v.yLow));
-    txtYHigh_->setText(latin1Text(v.yHigh));
+    txtYLow_->setText(fromLatin1(v.yLow));
+    txtYHigh_->setText(fromLatin1(v.yHigh));
     selectOption(optYUser_, v.yUserDefined ? 1 : 0);
     cboYRange_->clear();
     for (const std::string& item : heightPresets(m.ceilometer, PresetSpelling::ProfilePlot))
-        cboYRange_->addItem(latin1Text(item));
+        cboYRange_->addItem(fromLatin1(item));
     cboYRange_->setCurrentIndex(v.preset ? *v.preset : -1);
     heightModeChanged();
     metersLabel_->setVisible(m.units != 0);
@@ -227,16 +227,16 @@ void BackscatterDialog::load(const Settings& s, const HeightModel& m) {
     selectOption(optNAverages_, v.averages);
     selectOption(optShowGrid_, v.showGrid);
     selectOption(optBackDrawWidth_, v.drawWidth ? std::optional<int>(*v.drawWidth - 1) : std::nullopt);
-    placeDialog(*this, parentWidget(), DialogPlace::AboveScreenCentre);
+    placeDialog(*this, parentWidget(), DialogPlace::AboveMiddle);
 }
 
 BackscatterValues BackscatterDialog::values() const {
     BackscatterValues v;
-    v.xLow = latin1Bytes(txtXLow_->text());
-    v.xHigh = latin1Bytes(txtXHigh_->text());
+    v.xLow = toLatin1(txtXLow_->text());
+    v.xHigh = toLatin1(txtXHigh_->text());
     v.xUserDefined = optXUser_->checkedId() == 1;
-    v.yLow = latin1Bytes(txtYLow_->text());
-    v.yHigh = latin1Bytes(txtYHigh_->text());
+    v.yLow = toLatin1(txtYLow_->text());
+    v.yHigh = toLatin1(txtYHigh_->text());
     v.yUserDefined = optYUser_->checkedId() == 1;
     if (cboYRange_->currentIndex() >= 0) v.preset = static_cast<int16_t>(cboYRange_->currentIndex());
     v.mode = selectedOption(optAverageMode_);

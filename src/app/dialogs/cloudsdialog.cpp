@@ -187,12 +187,12 @@ QWidget* CloudsDialog::buildDetection() {
 void CloudsDialog::load(const Settings& s, const HeightModel& m) {
     model_ = m;
     const CloudValues v = loadClouds(s);
-    txtYLow_->setText(latin1Text(v.yLow));
-    txtYHigh_->setText(latin1Text(v.yHigh));
+    txtYLow_->setText(fromLatin1(v.yLow));
+    txtYHigh_->setText(fromLatin1(v.yHigh));
     selectOption(optYUser_, v.yUserDefined ? 1 : 0);
     cboYRange_->clear();
     for (const std::string& item : heightPresets(m.ceilometer, PresetSpelling::CloudGraph))
-        cboYRange_->addItem(latin1Text(item));
+        cboYRange_->addItem(fromLatin1(item));
     cboYRange_->setCurrentIndex(v.preset ? *v.preset : -1);
     heightModeChanged();
     selectOption(optBothGraph_, v.bothGraphs ? 0 : 1);
@@ -200,24 +200,24 @@ void CloudsDialog::load(const Settings& s, const HeightModel& m) {
     feetLabel_->setVisible(m.units == 0);
     selectOption(optShowGrid_, v.showGrid);
     for (size_t i = 0; i < 5; ++i) {
-        txtLimit_[i]->setText(latin1Text(v.limits[i]));
+        txtLimit_[i]->setText(fromLatin1(v.limits[i]));
         targets_[i]->setColour(v.classColours[i]);
     }
     for (size_t i = 0; i < 3; ++i) targets_[5 + i]->setColour(v.hitColours[i]);
     selectOption(pointSize_, v.pointSize);
     selectOption(optCompress_, v.compress);
-    placeDialog(*this, parentWidget(), DialogPlace::ScreenCentre);
+    placeDialog(*this, parentWidget(), DialogPlace::Centred);
 }
 
 CloudValues CloudsDialog::values() const {
     CloudValues v;
-    v.yLow = latin1Bytes(txtYLow_->text());
-    v.yHigh = latin1Bytes(txtYHigh_->text());
+    v.yLow = toLatin1(txtYLow_->text());
+    v.yHigh = toLatin1(txtYHigh_->text());
     v.yUserDefined = optYUser_->checkedId() == 1;
     if (cboYRange_->currentIndex() >= 0) v.preset = static_cast<int16_t>(cboYRange_->currentIndex());
     v.showGrid = selectedOption(optShowGrid_);
     for (size_t i = 0; i < 5; ++i) {
-        v.limits[i] = latin1Bytes(txtLimit_[i]->text());
+        v.limits[i] = toLatin1(txtLimit_[i]->text());
         v.classColours[i] = targets_[i]->colour();
     }
     for (size_t i = 0; i < 3; ++i) v.hitColours[i] = targets_[5 + i]->colour();

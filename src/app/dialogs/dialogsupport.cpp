@@ -2,35 +2,50 @@
 
 #include <QBoxLayout>
 #include <QDialog>
-#include <QPushButton>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
+#include <QWidget>
 #include <algorithm>
 
 namespace nb {
 
-QString latin1Text(const std::string& bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+QPoint dialogPosition(const QRect& screen, const QSize& dialog, DialogPlace place) {
+    const int left = screen.x() + (screen.width() - dialog.width()) / 2;
+    const int top = place == DialogPlace::Centred ? screen.y() + (screen.height() - dialog.height()) / 2
+                                                  : screen.y() + screen.height() / 2 - 2 * dialog.height() / 3;
+    return {left, top};
 }
 
-std::string latin1Bytes(const QString& text) {
-    const QByteArray b = text.toLatin1();
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
-}
-
-void placeDialog(QDialog& dialog, const QWidget* owner, DialogPlace place) {
+void placeDialog(QWidget& dialog, const QWidget* mainWindow, DialogPlace place) {
     dialog.adjustSize();
-    const QScreen* screen = owner ? owner->screen() : nullptr;
+    const QScreen* screen = mainWindow ? mainWindow->screen() : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QSize size = dialog.frameGeometry().size().expandedTo(dialog.size());
-    const int left = area.left() + area.width() / 2 - size.width() / 2;
-    int top = area.top() + area.height() / 2 - size.height() / 2;
-    if (place == DialogPlace::AboveScreenCentre) top = area.top() + area.height() / 2 - size.height() * 2 / 3;
+    const QPoint at = dialogPosition(area, dialog.size(), place);
     // A screen smaller than the dialog keeps its title bar reachable.
-    dialog.move(std::max(left, area.left()), std::max(top, area.top()));
+    dialog.move(std::max(at.x(), area.left()), std::max(at.y(), area.top()));
+}
+
+QString fromLatin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string toLatin1(const QString& text) { return text.toLatin1().toStdString(); }
+
+QString fromPathBytes(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+std::string toPathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::string withoutLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n' && c != '\0') out += c;
+    return out;
 }
 
 OkCancel addOkCancel(QDialog& dialog, QBoxLayout* layout, const char* okName, const char* cancelName) {
@@ -49,7 +64,7 @@ OkCancel addOkCancel(QDialog& dialog, QBoxLayout* layout, const char* okName, co
 }
 
 void showCheckMessage(QWidget* parent, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("NUBIRON"), latin1Text(text), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("NUBIRON"), fromLatin1(text), QMessageBox::Ok, parent);
     box.exec();
 }
 

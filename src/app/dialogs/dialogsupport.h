@@ -1,7 +1,10 @@
 #pragma once
-// What the settings dialogs share at their widgets: Latin-1 texts in and
-// out, their place on the main window's screen, and the plain message box
-// their checks report in.
+// What the settings dialogs share: their place on the main window's screen,
+// the crossing of byte strings into widgets and back, the OK/Cancel row and
+// the plain message box their checks report in.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <string>
 
@@ -12,22 +15,33 @@ class QWidget;
 
 namespace nb {
 
-// Settings texts are Latin-1 bytes; a character beyond Latin-1 typed into a
-// field becomes '?'.
-QString latin1Text(const std::string& bytes);
-std::string latin1Bytes(const QString& text);
-
 enum class DialogPlace {
     // Centred on the screen.
-    ScreenCentre,
-    // Centred across; the top at half the screen height minus two thirds of
-    // the dialog's height, so the dialog sits a little above the middle.
-    AboveScreenCentre,
+    Centred,
+    // Horizontally centred, its top at half the screen height minus two
+    // thirds of its own height (a little above the middle).
+    AboveMiddle,
 };
 
+// The top-left corner of a dialog of `dialog` size on the screen area `screen`.
+QPoint dialogPosition(const QRect& screen, const QSize& dialog, DialogPlace place);
+
 // Moves `dialog` (sized to its contents first) to its place on the screen
-// that shows `owner` (the main window), or the primary screen without one.
-void placeDialog(QDialog& dialog, const QWidget* owner, DialogPlace place);
+// that shows `mainWindow`; on the primary screen without one.
+void placeDialog(QWidget& dialog, const QWidget* mainWindow, DialogPlace place);
+
+// Settings text is Latin-1, one byte one character.
+QString fromLatin1(const std::string& text);
+// Characters beyond Latin-1 become "?".
+std::string toLatin1(const QString& text);
+
+// Paths are bytes as the kernel keeps them; shown the way file names are.
+QString fromPathBytes(const std::string& path);
+std::string toPathBytes(const QString& path);
+
+// CR, LF and NUL removed: a value with a line break would end its line in
+// the settings file and start a stray one.
+std::string withoutLineBreaks(const std::string& text);
 
 // "OK" and "Cancel" at the right of a row added to `layout`, named as the
 // dialog's controls; OK is the default button and Cancel rejects.

@@ -70,12 +70,12 @@ void StartDialog::load(const Settings& s) {
     const StartOptions o = loadStartOptions(s);
     check1_->setChecked(o.portOpen);
     check2_->setChecked(o.logOn);
-    txtCaption_->setText(latin1Text(o.caption));
-    placeDialog(*this, parentWidget(), DialogPlace::ScreenCentre);
+    txtCaption_->setText(fromLatin1(o.caption));
+    placeDialog(*this, parentWidget(), DialogPlace::Centred);
 }
 
 StartOptions StartDialog::values() const {
-    return {check1_->isChecked(), check2_->isChecked(), latin1Bytes(txtCaption_->text())};
+    return {check1_->isChecked(), check2_->isChecked(), toLatin1(txtCaption_->text())};
 }
 
 std::optional<StartApplied> StartDialog::run(Settings& s, int16_t commPort, ProfileFile& file) {
