@@ -66,6 +66,9 @@ SkyWindow::SkyWindow(const Settings& settings, MenuState& menus, std::function<v
     if (!closed_) throw std::invalid_argument("SkyWindow: the close hook is not set");
     setObjectName("frmSkyCond");
     setWindowTitle("Sky Condition");
+    // A companion of the main window: it never keeps the program running
+    // once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     symbols_.fill(kBlankSkySymbol);
     build();
     tmrAlarm_.setInterval(AlarmBlink::kIntervalMs);

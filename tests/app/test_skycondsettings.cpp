@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "app/dialogs/skycondsettings.h"
@@ -144,4 +145,17 @@ TEST_F(SkyCondSettingsTest, OpenedFromItsMenuItem) {
     EXPECT_EQ(settings.Sky_Cond_On_Top, 1);
     EXPECT_TRUE(window.staysOnTop());
     EXPECT_TRUE(window.isVisible());
+}
+
+// A picture of the dialog for a look by eye; start it by hand:
+//   test_app --gtest_also_run_disabled_tests --gtest_filter='*DialogPng*'
+// and open $SKY_SHOTS_DIR (default /tmp/shots-s).
+TEST_F(SkyCondSettingsTest, DISABLED_DialogPng) {
+    const char* dir = std::getenv("SKY_SHOTS_DIR");
+    const QString out = dir ? dir : "/tmp/shots-s";
+    settings.Cloud_Amount = 2;
+    settings.Sky_Cond_On_Top = 1;
+    SkyCondSettingsDialog dialog(settings, menus, targets);
+    dialog.show();
+    ASSERT_TRUE(dialog.grab().save(out + "/skycondsettings.png"));
 }
