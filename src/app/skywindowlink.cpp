@@ -40,13 +40,18 @@ SkyWindowLink::SkyWindowLink(SkyWindow& window, MenuState& menus, const Settings
       panels_(panels),
       sky_(sky) {
     sky_.attachSkyWindow(window_, menus_.mnuSkyCond);
-    panels.skyWindowChecked = [this] { return menus_.mnuSkyCond; };
-    panels.updateSkyWindowStatus = [this](const std::string& text, Colour colour) {
+    panels_.skyWindowChecked = [this] { return menus_.mnuSkyCond; };
+    panels_.updateSkyWindowStatus = [this](const std::string& text, Colour colour) {
         window_.upDateStatus(text, colour);
     };
     mirroredValues_ = values_.captions.CloudValue;
     mirroredTexts_ = values_.captions.lblCloudtext;
     mirroredDateTime_ = values_.dateTimeCaption();
+}
+
+SkyWindowLink::~SkyWindowLink() {
+    panels_.skyWindowChecked = nullptr;
+    panels_.updateSkyWindowStatus = nullptr;
 }
 
 void SkyWindowLink::formLoad(const QRect& mainWindow, const ScreenInfo& screen) {

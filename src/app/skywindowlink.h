@@ -35,6 +35,11 @@ public:
     // panel reaches its status line (StatusBarModel's two sky hooks).
     SkyWindowLink(SkyWindow& window, MenuState& menus, const Settings& settings, const std::string& windowTitle,
                   const InstantValues& values, StatusBarModel& panels, SkyConditionDisplay& sky);
+    // Takes the status bar's sky hooks back, so a status shown after the
+    // link is gone (during shutdown) reaches no window.
+    ~SkyWindowLink() override;
+    SkyWindowLink(const SkyWindowLink&) = delete;
+    SkyWindowLink& operator=(const SkyWindowLink&) = delete;
 
     // Form_Load at start-up (`mainWindow`: frame position and size, pixels).
     void formLoad(const QRect& mainWindow, const ScreenInfo& screen);
@@ -73,7 +78,7 @@ private:
     const Settings& settings_;
     const std::string& windowTitle_;
     const InstantValues& values_;
-    const StatusBarModel& panels_;
+    StatusBarModel& panels_;
     SkyConditionDisplay& sky_;
     std::array<std::string, 3> mirroredValues_{};
     std::array<std::string, 3> mirroredTexts_{};

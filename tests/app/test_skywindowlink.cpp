@@ -126,3 +126,13 @@ TEST_F(SkyLinkTest, APlaceOnASecondLargeScreenIsSavedClamped) {
     EXPECT_EQ(doc.value(kSettingsSection, "Sky_Win_Top"), "4500");
     EXPECT_EQ(doc.value(kSettingsSection, "Sky_Win_Width"), "5280");
 }
+
+TEST_F(SkyLinkTest, AStatusShownAfterTheLinkIsGoneReachesNoWindow) {
+    {
+        SkyWindowLink second(window, menus, settings, title, values, panels, sky);
+        EXPECT_TRUE(panels.updateSkyWindowStatus);
+    }
+    EXPECT_FALSE(panels.skyWindowChecked);
+    EXPECT_FALSE(panels.updateSkyWindowStatus);
+    panels.setStatusPanel("Status: ALARM", kColourRed);  // must not reach for the link
+}
