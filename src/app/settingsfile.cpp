@@ -358,14 +358,18 @@ std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const
     num("Show_Sky_Cond", s.Show_Sky_Cond);
     num("Sky_Cond_On_Top", s.Sky_Cond_On_Top);
 
+    // A place beyond 16 bits (a window on a second 4K screen lies past
+    // 32767 twips) is stored as the nearest value the key can hold, never
+    // wrapped round to the far side; only a value that is no number keeps
+    // the previous one.
     auto take = [&](const char* key, double value, int16_t& field) {
-        if (auto v = toInt16(value)) {
-            field = *v;
-        } else {
-            reports.push_back(std::string("The sky window value ") + key + " (" + formatSingle(value) +
-                              " twips) does not fit the settings field; the previous value " +
-                              std::to_string(field) + " is saved.");
+        if (std::isnan(value)) {
+            reports.push_back(std::string("The sky window value ") + key +
+                              " is no number; the previous value " + std::to_string(field) + " is saved.");
+            return;
         }
+        const double clamped = std::clamp(value, double(INT16_MIN), double(INT16_MAX));
+        field = toInt16(clamped).value_or(clamped < 0 ? int16_t(INT16_MIN) : int16_t(INT16_MAX));
     };
     if (sky) {
         take("Sky_Win_Top", sky->Top, s.Sky_Win_Top);

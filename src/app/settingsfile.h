@@ -115,8 +115,8 @@ void applyCompressionToInterval(Settings& s);
 
 // --- saving (mnuSaveSettingsNow) -------------------------------------------
 // Writes the 60 keys in save order. With a sky window, its geometry is copied
-// into Settings first (a value beyond 16 bits is reported and the previous
-// one is kept); without one (nullopt) the Sky_Win_* values in Settings are
+// into Settings first (a value beyond 16 bits is clamped to the nearest one
+// the key holds); without one (nullopt) the Sky_Win_* values in Settings are
 // written as they are. CEILOMETER writes back an unknown code that was read
 // (Settings::UnknownCeilometer). Returns the reports, among them one when the
 // file cannot be written.

@@ -80,9 +80,8 @@ public:
     virtual void showSkyPanel(const SkyPanelView& view) = 0;
 };
 
-// The separate sky-condition window, as far as the main window feeds it.
-// The window itself does not exist yet; until it does, nothing is attached
-// and every mirror below does nothing.
+// The separate sky-condition window (skywindow.h), as far as the main window
+// feeds it. Until one is attached every mirror below does nothing.
 class SkyWindowSink {
 public:
     virtual ~SkyWindowSink() = default;

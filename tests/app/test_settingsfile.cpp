@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <limits>
@@ -352,15 +353,22 @@ TEST_F(SettingsFileTest, ReadAndSaveKeepForeignSectionsAndCommentsInPlace) {
     EXPECT_EQ(saved[5], "main_caption=Roof");
 }
 
-TEST_F(SettingsFileTest, SkyWindowBeyondSixteenBitsIsReportedAndThePreviousValueSaved) {
+// A sky window on a second 4K screen stands beyond 32767 twips: its place is
+// clamped, never wrapped round to a negative one.
+TEST_F(SettingsFileTest, SkyWindowBeyondSixteenBitsIsClampedNotWrapped) {
     s.Sky_Win_Top = 1200;
     ProfileDocument doc;
-    const auto reports = saveSettingsTo(doc, s, w, SkyWindowGeometry{40000, 500.5, 4000, 5000});
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_NE(reports[0].find("Sky_Win_Top"), std::string::npos);
-    EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Top"), "1200");
-    EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Left"), "500");  // 500.5 rounds to even
+    const auto reports = saveSettingsTo(doc, s, w, SkyWindowGeometry{-40000, 3840 * 15 + 500.5, 4000, 5000});
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Top"), "-32768");
+    EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Left"), "32767");
     EXPECT_EQ(doc.value("NUBIRON", "Sky_Win_Height"), "4000");
+    EXPECT_EQ(s.Sky_Win_Left, 32767);
+
+    ProfileDocument again;
+    EXPECT_EQ(saveSettingsTo(again, s, w, SkyWindowGeometry{0, 500.5, 4000, std::nan("")}).size(), 1u);
+    EXPECT_EQ(again.value("NUBIRON", "Sky_Win_Left"), "500");  // 500.5 rounds to even
+    EXPECT_EQ(again.value("NUBIRON", "Sky_Win_Width"), "5000");  // no number: the previous value
 }
 
 // Without a sky window the save writes back what was loaded, computed

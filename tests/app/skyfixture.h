@@ -1,0 +1,59 @@
+#pragma once
+// The sky-condition window with everything that feeds it, as the main window
+// holds them: settings, menu marks, the status bar, the instant values, the
+// main sky panel with its logic, and the link between them and the window.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <string>
+
+#include "app/skywindowlink.h"
+#include "app/statusbar.h"
+#include "display/instantvalues.h"
+#include "display/skycondition.h"
+#include "display/skypanel.h"
+#include "display/skywindow.h"
+#include "link/instrument.h"
+#include "platform/beeper.h"
+
+namespace nb::testutil {
+
+struct SkyFixture {
+    Settings settings;
+    MenuState menus;
+    GraphState graph;
+    CurrentMessage message;
+    InstrumentParams params;
+    CountingBeeper beeper;
+    StatusBarModel panels{beeper, [] { return false; }};
+    InstantValues values{settings, graph, message, params, &panels};
+    SkyCondition layers;
+    SkyPanel panel;
+    SkyConditionDisplay sky{layers, settings.Cloud_Amount, settings.CEILOMETER, panel};
+    std::string title = "NUBIRON - Port 1";
+    int closedCalls = 0;
+    SkyWindow window{settings, menus, [this] { ++closedCalls; }};
+    SkyWindowLink link{window, menus, settings, title, values, panels, sky};
+
+    // Three layers of cloud in the record and on the main panel.
+    void someClouds() {
+        layers.Valid = 1;
+        layers.Amount = {2, 5, 8, 0, 0};
+        layers.Height = {" 045", " 120", " 300", " ///", " ///"};
+        sky.updateSkyConditionDisplay();
+    }
+};
+
+// Lets the event loop run until `done` holds; false after a generous
+// deadline (other builds may load the machine).
+template <class F>
+bool waitUntil(F done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+}  // namespace nb::testutil
