@@ -1,6 +1,5 @@
 #include "app/dialogs/backscatterdialog.h"
 
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/dialogsupport.h"
+#include "app/dialogs/heightbox.h"
 #include "app/dialogs/optiongroup.h"
 #include "display/axes.h"
 #include "display/cloudgrid.h"
@@ -150,34 +150,9 @@ BackscatterDialog::BackscatterDialog(QWidget* parent) : QDialog(parent) {
     top->addWidget(xFrame);
 
     // Height range
-    auto* yFrame = new QGroupBox("&Y-Axis Range ", this);
-    auto* yGrid = new QGridLayout(yFrame);
-    optYUser_ = makeOptionGroup(this, nullptr, {{0, "&Predefined", "optYUser0"}});
-    cboYRange_ = new QComboBox(this);
-    cboYRange_->setObjectName("cboYRange");
-    cboYRange_->setMinimumContentsLength(11);
-    auto* userHeights = new QRadioButton("&User-defined", this);
-    userHeights->setObjectName("optYUser1");
-    optYUser_->addButton(userHeights, 1);
-    txtYLow_ = new QLineEdit(this);
-    txtYLow_->setObjectName("txtYLow");
-    txtYHigh_ = new QLineEdit(this);
-    txtYHigh_->setObjectName("txtYHigh");
-    metersLabel_ = new QLabel("meters", this);
-    metersLabel_->setObjectName("MetersLabel");
-    feetLabel_ = new QLabel("feet", this);
-    feetLabel_->setObjectName("FeetLabel");
-    yGrid->addWidget(optYUser_->button(0), 0, 0);
-    yGrid->addWidget(cboYRange_, 0, 1, 1, 3);
-    yGrid->addWidget(userHeights, 1, 0);
-    yGrid->addWidget(txtYLow_, 1, 1);
-    yGrid->addWidget(new QLabel("To", this), 1, 2);
-    yGrid->addWidget(txtYHigh_, 1, 3);
-    yGrid->addWidget(metersLabel_, 1, 4);
-    yGrid->addWidget(feetLabel_, 1, 4);
-    yGrid->setColumnStretch(5, 1);
-    top->addWidget(yFrame);
-    connect(optYUser_, &QButtonGroup::idToggled, this, [this] { heightModeChanged(); });
+    height_ = HeightRangeBox::make(this, "&Y-Axis Range ");
+    height_.grid->setColumnStretch(5, 1);
+    top->addWidget(height_.frame);
 
     // Mode, averages, grid and width side by side
     auto* row = new QHBoxLayout;
@@ -213,16 +188,7 @@ void BackscatterDialog::load(const Settings& s, const HeightModel& m) {
     txtXLow_->setText(fromLatin1(v.xLow));
     txtXHigh_->setText(fromLatin1(v.xHigh));
     selectOption(optXUser_, v.xUserDefined ? 1 : 0);
-    txtYLow_->setText(fromLatin1(v.yLow));
-    txtYHigh_->setText(fromLatin1(v.yHigh));
-    selectOption(optYUser_, v.yUserDefined ? 1 : 0);
-    cboYRange_->clear();
-    for (const std::string& item : heightPresets(m.ceilometer, PresetSpelling::ProfilePlot))
-        cboYRange_->addItem(fromLatin1(item));
-    cboYRange_->setCurrentIndex(v.preset ? *v.preset : -1);
-    heightModeChanged();
-    metersLabel_->setVisible(m.units != 0);
-    feetLabel_->setVisible(m.units == 0);
+    height_.load(v.yLow, v.yHigh, v.yUserDefined, v.preset, m, PresetSpelling::ProfilePlot);
     selectOption(optAverageMode_, v.mode);
     selectOption(optNAverages_, v.averages);
     selectOption(optShowGrid_, v.showGrid);
@@ -235,10 +201,7 @@ BackscatterValues BackscatterDialog::values() const {
     v.xLow = toLatin1(txtXLow_->text());
     v.xHigh = toLatin1(txtXHigh_->text());
     v.xUserDefined = optXUser_->checkedId() == 1;
-    v.yLow = toLatin1(txtYLow_->text());
-    v.yHigh = toLatin1(txtYHigh_->text());
-    v.yUserDefined = optYUser_->checkedId() == 1;
-    if (cboYRange_->currentIndex() >= 0) v.preset = static_cast<int16_t>(cboYRange_->currentIndex());
+    height_.read(v.yLow, v.yHigh, v.yUserDefined, v.preset);
     v.mode = selectedOption(optAverageMode_);
     v.averages = selectedOption(optNAverages_);
     v.showGrid = selectedOption(optShowGrid_);
@@ -246,19 +209,12 @@ BackscatterValues BackscatterDialog::values() const {
     return v;
 }
 
-void BackscatterDialog::heightModeChanged() {
-    const bool user = optYUser_->checkedId() == 1;
-    txtYLow_->setEnabled(user);
-    txtYHigh_->setEnabled(user);
-    cboYRange_->setEnabled(!user);
-}
-
 QLineEdit* BackscatterDialog::field(BackscatterField f) const {
     switch (f) {
         case BackscatterField::XLow: return txtXLow_;
         case BackscatterField::XHigh: return txtXHigh_;
-        case BackscatterField::YLow: return txtYLow_;
-        case BackscatterField::YHigh: return txtYHigh_;
+        case BackscatterField::YLow: return height_.txtYLow;
+        case BackscatterField::YHigh: return height_.txtYHigh;
     }
     return txtXLow_;
 }

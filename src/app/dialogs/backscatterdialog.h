@@ -12,12 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "app/dialogs/heightrange.h"
+#include "app/dialogs/heightbox.h"
 #include "model/settings.h"
 
 class QButtonGroup;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 
 namespace nb {
@@ -89,15 +87,13 @@ public:
 
 private:
     void okClicked();
-    void heightModeChanged();
     QLineEdit* field(BackscatterField f) const;
 
     HeightModel model_;
     BackscatterValues accepted_;
-    QLineEdit *txtXLow_, *txtXHigh_, *txtYLow_, *txtYHigh_;
-    QComboBox* cboYRange_;
-    QLabel *metersLabel_, *feetLabel_;
-    QButtonGroup *optXUser_, *optYUser_, *optAverageMode_, *optNAverages_, *optShowGrid_, *optBackDrawWidth_;
+    QLineEdit *txtXLow_, *txtXHigh_;
+    HeightRangeBox height_;
+    QButtonGroup *optXUser_, *optAverageMode_, *optNAverages_, *optShowGrid_, *optBackDrawWidth_;
 };
 
 }  // namespace nb

@@ -1,7 +1,6 @@
 #include "app/dialogs/cloudsdialog.h"
 
 #include <QColorDialog>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +10,7 @@
 
 #include "app/dialogs/colourbox.h"
 #include "app/dialogs/dialogsupport.h"
+#include "app/dialogs/heightbox.h"
 #include "app/dialogs/optiongroup.h"
 
 namespace nb {
@@ -55,33 +55,8 @@ CloudsDialog::CloudsDialog(QWidget* parent) : QDialog(parent) {
 
     // Height range, grid and time scale along the top
     auto* upper = new QHBoxLayout;
-    auto* yFrame = new QGroupBox("&Y-Axis Range", this);
-    auto* yGrid = new QGridLayout(yFrame);
-    optYUser_ = makeOptionGroup(this, nullptr, {{0, "&Predefined", "optYUser0"}});
-    cboYRange_ = new QComboBox(this);
-    cboYRange_->setObjectName("cboYRange");
-    cboYRange_->setMinimumContentsLength(11);
-    auto* userHeights = new QRadioButton("&User-defined", this);
-    userHeights->setObjectName("optYUser1");
-    optYUser_->addButton(userHeights, 1);
-    txtYLow_ = new QLineEdit(this);
-    txtYLow_->setObjectName("txtYLow");
-    txtYHigh_ = new QLineEdit(this);
-    txtYHigh_->setObjectName("txtYHigh");
-    metersLabel_ = new QLabel("meters", this);
-    metersLabel_->setObjectName("MetersLabel");
-    feetLabel_ = new QLabel("feet", this);
-    feetLabel_->setObjectName("FeetLabel");
-    yGrid->addWidget(optYUser_->button(0), 0, 0);
-    yGrid->addWidget(cboYRange_, 0, 1, 1, 3);
-    yGrid->addWidget(userHeights, 1, 0);
-    yGrid->addWidget(txtYLow_, 1, 1);
-    yGrid->addWidget(new QLabel("To", this), 1, 2);
-    yGrid->addWidget(txtYHigh_, 1, 3);
-    yGrid->addWidget(metersLabel_, 1, 4);
-    yGrid->addWidget(feetLabel_, 1, 4);
-    upper->addWidget(yFrame, 1);
-    connect(optYUser_, &QButtonGroup::idToggled, this, [this] { heightModeChanged(); });
+    height_ = HeightRangeBox::make(this, "&Y-Axis Range");
+    upper->addWidget(height_.frame, 1);
 
     auto* gridFrame = new QGroupBox("&Show Grid", this);
     optShowGrid_ = makeOptionGroup(this, new QVBoxLayout(gridFrame),
@@ -187,17 +162,8 @@ QWidget* CloudsDialog::buildDetection() {
 void CloudsDialog::load(const Settings& s, const HeightModel& m) {
     model_ = m;
     const CloudValues v = loadClouds(s);
-    txtYLow_->setText(fromLatin1(v.yLow));
-    txtYHigh_->setText(fromLatin1(v.yHigh));
-    selectOption(optYUser_, v.yUserDefined ? 1 : 0);
-    cboYRange_->clear();
-    for (const std::string& item : heightPresets(m.ceilometer, PresetSpelling::CloudGraph))
-        cboYRange_->addItem(fromLatin1(item));
-    cboYRange_->setCurrentIndex(v.preset ? *v.preset : -1);
-    heightModeChanged();
+    height_.load(v.yLow, v.yHigh, v.yUserDefined, v.preset, m, PresetSpelling::CloudGraph);
     selectOption(optBothGraph_, v.bothGraphs ? 0 : 1);
-    metersLabel_->setVisible(m.units != 0);
-    feetLabel_->setVisible(m.units == 0);
     selectOption(optShowGrid_, v.showGrid);
     for (size_t i = 0; i < 5; ++i) {
         txtLimit_[i]->setText(fromLatin1(v.limits[i]));
@@ -211,10 +177,7 @@ void CloudsDialog::load(const Settings& s, const HeightModel& m) {
 
 CloudValues CloudsDialog::values() const {
     CloudValues v;
-    v.yLow = toLatin1(txtYLow_->text());
-    v.yHigh = toLatin1(txtYHigh_->text());
-    v.yUserDefined = optYUser_->checkedId() == 1;
-    if (cboYRange_->currentIndex() >= 0) v.preset = static_cast<int16_t>(cboYRange_->currentIndex());
+    height_.read(v.yLow, v.yHigh, v.yUserDefined, v.preset);
     v.showGrid = selectedOption(optShowGrid_);
     for (size_t i = 0; i < 5; ++i) {
         v.limits[i] = toLatin1(txtLimit_[i]->text());
@@ -227,13 +190,6 @@ CloudValues CloudsDialog::values() const {
     return v;
 }
 
-void CloudsDialog::heightModeChanged() {
-    const bool user = optYUser_->checkedId() == 1;
-    txtYLow_->setEnabled(user);
-    txtYHigh_->setEnabled(user);
-    cboYRange_->setEnabled(!user);
-}
-
 void CloudsDialog::limitsChanged() {
     for (int i = 0; i < 4; ++i) limitLabel_[size_t(i)]->setText(txtLimit_[size_t(i) + 1]->text());
 }
@@ -242,8 +198,8 @@ void CloudsDialog::okClicked() {
     const CloudValues v = values();
     if (auto problem = checkClouds(v, model_)) {
         showMessage(problem->message);
-        QLineEdit* box = problem->field == CloudField::YLow    ? txtYLow_
-                         : problem->field == CloudField::YHigh ? txtYHigh_
+        QLineEdit* box = problem->field == CloudField::YLow    ? height_.txtYLow
+                         : problem->field == CloudField::YHigh ? height_.txtYHigh
                                                                : txtLimit_[size_t(problem->limit)];
         if (box->isEnabled()) {
             box->setFocus();

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/dialogs/cloudvalues.h"
+#include "app/dialogs/heightbox.h"
 
 class QButtonGroup;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -47,20 +47,17 @@ public:
 
 private:
     void okClicked();
-    void heightModeChanged();
     void limitsChanged();
     QWidget* buildLimitsAndSwatches();
     QWidget* buildDetection();
 
     HeightModel model_;
     CloudValues accepted_;
-    QLineEdit *txtYLow_, *txtYHigh_;
-    QComboBox* cboYRange_;
-    QLabel *metersLabel_, *feetLabel_;
+    HeightRangeBox height_;
     std::array<QLineEdit*, 5> txtLimit_{};
     std::array<QLabel*, 5> limitLabel_{};
     std::array<ColourBox*, 8> targets_{};
-    QButtonGroup *optYUser_, *optShowGrid_, *optBothGraph_, *pointSize_, *optCompress_;
+    QButtonGroup *optShowGrid_, *optBothGraph_, *pointSize_, *optCompress_;
 };
 
 }  // namespace nb
