@@ -12,11 +12,10 @@
 #include <QTimer>
 
 #include "app/dialogs/backscatterdialog.h"
-#include "display/canvas.h"
-#include "display/cloudgrid.h"
-#include "model/graphstate.h"
+#include "drawngrid.h"
 
 using namespace nb;
+using nb::testutil::DrawnGrid;
 
 namespace {
 
@@ -25,21 +24,6 @@ const HeightModel kNx17Metres{kNX17, 1, 770, 1.0};
 // KR30 with a gate scale of 1: 255 samples, one per row.
 const HeightModel kKr30Feet{kKR30, 0, 255, 1.0};
 const HeightModel kKr30Metres{kKR30, 1, 255, 1.0};
-
-// A time-height graph with its grid drawn, as the split view shows it.
-struct DrawnGrid {
-    Canvas pic{200, 100};
-    GraphState st;
-    Settings s;
-    CurrentMessage msg;
-    CloudGrid grid{pic, st, s, msg};
-    DrawnGrid() {
-        s.Cloud_Show_Grid = 1;
-        st.CloudRowLow = 0;
-        st.CloudRowHigh = 50;
-        grid.toggleCloudGrid();
-    }
-};
 
 }  // namespace
 

@@ -14,31 +14,14 @@
 
 #include "app/dialogs/cloudsdialog.h"
 #include "app/dialogs/colourbox.h"
-#include "display/canvas.h"
-#include "display/cloudgrid.h"
-#include "model/graphstate.h"
+#include "drawngrid.h"
 
 using namespace nb;
+using nb::testutil::DrawnGrid;
 
 namespace {
 
 const HeightModel kNx17Feet{kNX17, 0, 770, 1.0};
-
-// The settings with the time-height graph's grid drawn over it.
-struct GraphWithGrid {
-    Canvas pic{200, 100};
-    GraphState st;
-    Settings s;
-    CurrentMessage msg;
-    MenuState menus;
-    CloudGrid grid{pic, st, s, msg};
-    GraphWithGrid() {
-        s.Cloud_Show_Grid = 1;
-        st.CloudRowLow = 0;
-        st.CloudRowHigh = 50;
-        grid.toggleCloudGrid();
-    }
-};
 
 CloudValues userLimits(const char* low, const char* high) {
     CloudValues v = loadClouds(Settings{});
@@ -112,7 +95,7 @@ TEST(CloudsCheck, MessagesInTheOrderOfTheChecks) {
 }
 
 TEST(CloudsLoadApply, LimitsColoursModesAndOptionsNoneShows) {
-    GraphWithGrid g;
+    DrawnGrid g;
     Settings& s = g.s;
     s.Clouds_Limit = {-20, 100, 350, 600, 1000};
     s.Chit_Point_Size = 9;
@@ -186,7 +169,7 @@ TEST(CloudsLoadApply, IntervalIsLeftAloneWhileOpenAndScaledOnlyByAChangeOfCompre
         {0, 32767, 0, 2, 32767, true},  // held to 16 bits
     };
     for (const Case& c : cases) {
-        GraphWithGrid g;
+        DrawnGrid g;
         g.s.Compress = c.compress;
         g.s.Message_Interval = c.interval;
         CloudValues v = loadClouds(g.s);
@@ -203,7 +186,7 @@ TEST(CloudsLoadApply, IntervalIsLeftAloneWhileOpenAndScaledOnlyByAChangeOfCompre
     }
 
     // A compression no option shows is kept with its interval.
-    GraphWithGrid g;
+    DrawnGrid g;
     g.s.Compress = 5;
     g.s.Message_Interval = 40;
     const CloudValues v = loadClouds(g.s);
@@ -215,7 +198,7 @@ TEST(CloudsLoadApply, IntervalIsLeftAloneWhileOpenAndScaledOnlyByAChangeOfCompre
 
 TEST(CloudsLoadApply, SplitViewGivesTheRangeToTheProfilePlot) {
     for (bool split : {false, true}) {
-        GraphWithGrid g;
+        DrawnGrid g;
         CloudValues v = userLimits("1000", "9000");
         const CloudsApplied applied = applyClouds(v, g.s, g.menus, split, g.grid);
         EXPECT_EQ(g.s.Clouds_Y_User_Defined, -1);
@@ -313,7 +296,7 @@ TEST(CloudsDialogWindow, OpensLoadedAndStoresOnOkOnly) {
 
 TEST(CloudsDialogWindow, CancelAndTheCloseBoxStoreNothing) {
     for (bool closeBox : {false, true}) {
-        GraphWithGrid g;
+        DrawnGrid g;
         g.s.Compress = 2;
         g.s.Message_Interval = 36;
         CloudsDialog dialog;
