@@ -182,19 +182,9 @@ ConfigScrnDialog::ConfigScrnDialog(Settings& settings, SerialLine& line, PortCon
     modemLayout->addWidget(txtModemInitialization_, 1);
     grid->addWidget(frame8, 2, 0, 1, 3);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("OKButton");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("CancelButton");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    const OkCancel buttons = addOkCancel(*this, outer, "OKButton", "CancelButton");
 
-    connect(ok, &QPushButton::clicked, this, [this] { this->ok(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { this->ok(); });
 }
 
 void ConfigScrnDialog::prepare() {

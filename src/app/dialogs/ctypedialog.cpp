@@ -1,7 +1,6 @@
 #include "app/dialogs/ctypedialog.h"
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,19 +77,9 @@ CTypeDialog::CTypeDialog(CTypeTargets targets, Hooks hooks, QWidget* mainWindow)
     }
     outer->addLayout(options);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("Command1");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("Command2");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    const OkCancel buttons = addOkCancel(*this, outer, "Command1", "Command2");
 
-    connect(ok, &QPushButton::clicked, this, [this] { this->ok(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { this->ok(); });
 }
 
 void CTypeDialog::prepare() {

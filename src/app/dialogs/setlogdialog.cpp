@@ -118,24 +118,14 @@ SetLogDialog::SetLogDialog(Settings& settings, const DiskSpace& disk, Hooks hook
     zipGrid->addWidget(find, 4, 2);
     tabLogSet_->addTab(zipPage, "Zip");
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton("OK", this);
-    ok->setObjectName("Command1");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
-    cancel->setObjectName("Command2");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    const OkCancel buttons = addOkCancel(*this, outer, "Command1", "Command2");
 
     connect(browseLog, &QPushButton::clicked, this, [this] { browseFolder(txtLogPath_, "Log Path"); });
     connect(browseZip, &QPushButton::clicked, this, [this] { browseFolder(txtZipPath_, "Archive Path"); });
     connect(find, &QPushButton::clicked, this, [this] { findZipExe(); });
     connect(txtLogPath_, &QLineEdit::editingFinished, this, [this] { showLogFreeSpace(); });
     connect(txtZipPath_, &QLineEdit::editingFinished, this, [this] { showZipFreeSpace(); });
-    connect(ok, &QPushButton::clicked, this, [this] { this->ok(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { this->ok(); });
 }
 
 void SetLogDialog::prepare() {
