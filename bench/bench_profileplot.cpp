@@ -6,25 +6,21 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "benchprofile.h"
 #include "display/profileplot.h"
 
 using namespace nb;
 
 namespace {
 
-// Falling noise with a cloud layer, different in every slot.
+// A different profile in every slot.
 void fillProfile(ProfileRecord& r, int samples, uint32_t seed) {
-    uint32_t x = seed * 2654435761u + 1;
-    for (int g = 0; g <= samples; ++g) {
-        x = x * 1664525u + 1013904223u;
-        const double noise = static_cast<double>(x >> 16) / 65536.0;
-        double v = 30000.0 * std::exp(-g / 200.0) + 1500 * noise;
-        if (g > 600 && g < 660) v += 40000;
-        r.Profile[static_cast<size_t>(g)] = static_cast<int32_t>(v);
-    }
+    const std::vector<int32_t> p = bench::makeProfile(samples, seed);
+    std::copy(p.begin(), p.end(), r.Profile.begin());
     r.Valid = -1;
 }
 
