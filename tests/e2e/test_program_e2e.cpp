@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "link/crc16.h"
+#include "launch.h"
 #include "test_util.h"
 
 namespace {
@@ -55,31 +56,16 @@ TEST_P(ProgramE2E, LogHoldsExactlyTheAcceptedMessages) {
     sim.start(NUBIRON_SIMULATOR, {"--pty-link", tty, "--model", QString::number(c.model), "--kinds", c.kinds,
                                   "--interval", "1", "--count", "6", c.badOption, "3", "--fast", "--wait-signal"});
     ASSERT_TRUE(sim.waitForStarted(5000));
-    for (int i = 0; i < 100 && !QFileInfo::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(QFileInfo::exists(tty));
+    ASSERT_TRUE(nb::testutil::linkAppears(tty));
 
     folders.writeLoggingSettings(c.model, tty.toStdString());
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(folders.config));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folders.run));
-    program.setProcessEnvironment(env);
-    program.start(NUBIRON_EXE, {});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(nb::testutil::startProgram(program, folders));
 
     // The simulator starts sending once the program holds the line: what it
     // wrote before would be flushed when the port opens.
-    const QString slave = QFileInfo(tty).canonicalFilePath();
-    bool holding = false;
-    for (int i = 0; i < 200 && !holding; ++i) {
-        const QString fdDir = QString("/proc/%1/fd").arg(program.processId());
-        for (const QFileInfo& fd : QDir(fdDir).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
-            if (fd.symLinkTarget() == slave) holding = true;
-        if (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(holding) << "the program never opened the port";
+    ASSERT_TRUE(nb::testutil::holdsLine(program, tty)) << "the program never opened the port";
     ::kill(static_cast<pid_t>(sim.processId()), SIGUSR1);
 
     // The simulator ends once the program has read all it sent; the program

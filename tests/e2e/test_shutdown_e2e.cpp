@@ -25,6 +25,7 @@
 #include "platform/instancelock.h"
 #include "platform/pty.h"
 #include "sim/generator.h"
+#include "launch.h"
 #include "test_util.h"
 
 using namespace nb;
@@ -116,14 +117,7 @@ protected:
     }
 
     void start(const std::function<void()>& inChild = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString(folders->config));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folders->run));
-        program.setProcessEnvironment(env);
-        if (inChild) program.setChildProcessModifier(inChild);
-        program.start(NUBIRON_EXE, {});
-        ASSERT_TRUE(program.waitForStarted(5000));
+        ASSERT_TRUE(testutil::startProgram(program, *folders, inChild));
     }
 
     // Ends within a generous deadline, by its own orderly shutdown.

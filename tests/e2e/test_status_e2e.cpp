@@ -12,6 +12,7 @@
 #include <csignal>
 #include <thread>
 
+#include "launch.h"
 #include "test_util.h"
 
 namespace {
@@ -29,28 +30,13 @@ TEST(StatusE2E, StatusChangeAsksTheInstrumentAndLogsItsReport) {
     sim.start(NUBIRON_SIMULATOR, {"--pty-link", tty, "--model", "30", "--kinds", "23", "--interval", "1", "--status",
                                   "00000000", "--status-after", "2", "0C000000", "--wait-signal"});
     ASSERT_TRUE(sim.waitForStarted(5000));
-    for (int i = 0; i < 100 && !QFileInfo::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(QFileInfo::exists(tty));
+    ASSERT_TRUE(nb::testutil::linkAppears(tty));
     folders.writeLoggingSettings(30, tty.toStdString(), "Status_Log=1\r\n");
 
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(folders.config));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(folders.run));
-    program.setProcessEnvironment(env);
-    program.start(NUBIRON_EXE, {});
-    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(nb::testutil::startProgram(program, folders));
 
-    const QString slave = QFileInfo(tty).canonicalFilePath();
-    bool holding = false;
-    for (int i = 0; i < 200 && !holding; ++i) {
-        const QString fdDir = QString("/proc/%1/fd").arg(program.processId());
-        for (const QFileInfo& fd : QDir(fdDir).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
-            if (fd.symLinkTarget() == slave) holding = true;
-        if (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_TRUE(holding) << "the program never opened the port";
+    ASSERT_TRUE(nb::testutil::holdsLine(program, tty)) << "the program never opened the port";
     ::kill(static_cast<pid_t>(sim.processId()), SIGUSR1);
 
     // Wait, with a generous deadline, for the report to reach the status log.
