@@ -33,6 +33,20 @@ bool startPicture(QImage& pic, long long w, long long h) {
     return true;
 }
 
+// What the single and the split picture share at their left: the height
+// labels, the time labels under the first graph, that graph, and the corner
+// strips below the height labels and along the top.
+void blitLeftPart(QPainter& p, const QImage& graph, const QImage& yLabels, const QImage& xLabels,
+                  const QImage& corner) {
+    const int a = PrintAltitudeWidth;
+    const int b = yLabels.width(), c = yLabels.height(), d = xLabels.height();
+    blit(p, yLabels, a, 1, b, c);
+    blit(p, xLabels, a + b + 1, c + 2, xLabels.width(), d);
+    blit(p, graph, a + b + 1, 1, graph.width(), graph.height());
+    blit(p, corner, 0, c + 1, b + 1, d + 1);
+    blit(p, corner, 0, 0, a + b + 1, 1);
+}
+
 QFont labelFont() {
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(Canvas::kFontPixels);
@@ -104,7 +118,7 @@ bool composeGraphImage(QImage& pic, const QImage& graph, const QImage& yLabels, 
     const int a = PrintAltitudeWidth, ah = PrintAltitudeHeight;
     const int b = yLabels.width(), c = yLabels.height();
     const int g = graph.width(), h = graph.height();
-    const int xw = xLabels.width(), d = xLabels.height();
+    const int d = xLabels.height();
     const int cw = PrintXlabelWidth, ch = PrintXlabelHeight, e = PrintXlabelHeight;
     const long long wp = static_cast<long long>(g) + b + 2 + a;
     const long long hp = static_cast<long long>(h) + d + 2 + e;
@@ -114,11 +128,7 @@ bool composeGraphImage(QImage& pic, const QImage& graph, const QImage& yLabels, 
     {
         QPainter p(&pic);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        blit(p, yLabels, a, 1, b, c);
-        blit(p, xLabels, a + b + 1, c + 2, xw, d);
-        blit(p, graph, a + b + 1, 1, g, h);
-        blit(p, corner, 0, c + 1, b + 1, d + 1);
-        blit(p, corner, 0, 0, a + b + 1, 1);
+        blitLeftPart(p, graph, yLabels, xLabels, corner);
         blit(p, printXLabelHolder(timeHeightGraph ? kPrintTimeCaption : kPrintBackscatterCaption),
              Wp / 2 - cw / 3, c + d, cw, ch);
         blit(p, printAltitudeHolder(caption), 0, (c + d) / 2 - ah / 2, a, ah);
@@ -138,7 +148,7 @@ bool composeSplitGraphImage(QImage& pic, const QImage& timeHeight, const QImage&
     const int b = yLabels.width(), c = yLabels.height();
     const int g1 = timeHeight.width(), g2 = profile.width(), h = timeHeight.height();
     const int G1 = place.timeHeightOuterWidth > 0 ? place.timeHeightOuterWidth : g1;
-    const int xw = xLabels.width(), d = xLabels.height();
+    const int d = xLabels.height();
     const int xw2 = xLabelsBack.width();
     const int cw = PrintXlabelWidth, ch = PrintXlabelHeight, e = PrintXlabelHeight;
     const long long wp = static_cast<long long>(g1) + b + g2 + 2 + a;
@@ -149,11 +159,7 @@ bool composeSplitGraphImage(QImage& pic, const QImage& timeHeight, const QImage&
     {
         QPainter p(&pic);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        blit(p, yLabels, a, 1, b, c);
-        blit(p, xLabels, a + b + 1, c + 2, xw, d);
-        blit(p, timeHeight, a + b + 1, 1, g1, h);
-        blit(p, corner, 0, c + 1, b + 1, d + 1);
-        blit(p, corner, 0, 0, a + b + 1, 1);
+        blitLeftPart(p, timeHeight, yLabels, xLabels, corner);
         blit(p, printAltitudeHolder(caption), 0, (d + c) / 2 - ah / 2, a, ah);
         blit(p, printXLabelHolder(kPrintTimeCaption), place.lblXaxisLeft, c + d, cw, ch);
         blit(p, profile, a + b + 1 + G1, 1, g2, profile.height());
