@@ -3,10 +3,10 @@
 // holds them: settings, menu marks, the status bar, the instant values, the
 // main sky panel with its logic, and the link between them and the window.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <string>
 
 #include "app/skywindowlink.h"
+#include "eventwait.h"
 #include "app/statusbar.h"
 #include "display/instantvalues.h"
 #include "display/skycondition.h"
@@ -42,18 +42,5 @@ struct SkyFixture {
         sky.updateSkyConditionDisplay();
     }
 };
-
-// Lets the event loop run until `done` holds; false after a generous
-// deadline (other builds may load the machine).
-template <class F>
-bool waitUntil(F done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 }  // namespace nb::testutil

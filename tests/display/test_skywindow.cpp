@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <cmath>
 #include <string>
@@ -14,23 +13,13 @@
 #include "display/alarmblink.h"
 #include "display/skywindow.h"
 #include "display/skywindowlayout.h"
+#include "eventwait.h"
 
 using namespace nb;
 
 namespace {
 
-// Lets the event loop run until `done` holds; false after a generous
-// deadline (other builds may load the machine).
-template <class F>
-bool waitFor(F done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testutil::waitUntil;
 
 int px(double twips) { return static_cast<int>(std::lround(twips / kSkyTwipsPerPixel)); }
 
@@ -79,7 +68,7 @@ TEST_F(SkyWindowTest, ResizedToTwiceTheDesignSizeEveryControlIsTwiceAsLarge) {
     const QSize design = skyDesignClientPixels();
     window.resize(design * 2);
     window.show();
-    ASSERT_TRUE(waitFor([&] { return window.size() == design * 2; }));
+    ASSERT_TRUE(waitUntil([&] { return window.size() == design * 2; }));
     const auto& value = skyControlDesign(SkyControl::CloudValue1).geometry;
     EXPECT_EQ(window.control(SkyControl::CloudValue1)->geometry().topLeft(), QPoint(px(960), px(3210)));
     EXPECT_DOUBLE_EQ(window.control(SkyControl::CloudValue1)->font().pointSizeF(), 2 * value.FontSize);
@@ -87,7 +76,7 @@ TEST_F(SkyWindowTest, ResizedToTwiceTheDesignSizeEveryControlIsTwiceAsLarge) {
     EXPECT_DOUBLE_EQ(window.control(SkyControl::lblSkyCond7)->font().pointSizeF(), 40.5);
 
     window.resize(1, 1);
-    ASSERT_TRUE(waitFor([&] { return window.size() == QSize(1, 1); }));
+    ASSERT_TRUE(waitUntil([&] { return window.size() == QSize(1, 1); }));
     for (int c = 0; c < kSkyControlCount; ++c) {
         if (skyControlDesign(SkyControl(c)).kind != SkyControlKind::Picture) {
             EXPECT_GE(window.control(SkyControl(c))->font().pointSizeF(), kSkyMinFontPoints);
@@ -95,7 +84,7 @@ TEST_F(SkyWindowTest, ResizedToTwiceTheDesignSizeEveryControlIsTwiceAsLarge) {
     }
     window.showMinimized();
     window.resize(design);
-    ASSERT_TRUE(waitFor([&] { return window.size() == design; }));
+    ASSERT_TRUE(waitUntil([&] { return window.size() == design; }));
     EXPECT_DOUBLE_EQ(window.control(SkyControl::CloudValue0)->font().pointSizeF(), 20.25);
 }
 
@@ -142,8 +131,8 @@ TEST_F(SkyWindowTest, ARedAlarmBlinksTheStatusLineUntilAStatusInBlack) {
     EXPECT_EQ(status->text(), "Status: ALARM");
     EXPECT_TRUE(window.alarmTimerActive());
     EXPECT_TRUE(status->autoFillBackground());
-    ASSERT_TRUE(waitFor([&] { return !status->autoFillBackground(); }));
-    ASSERT_TRUE(waitFor([&] { return status->autoFillBackground(); }));
+    ASSERT_TRUE(waitUntil([&] { return !status->autoFillBackground(); }));
+    ASSERT_TRUE(waitUntil([&] { return status->autoFillBackground(); }));
     window.upDateStatus("Status: OK", kColourBlack);
     EXPECT_FALSE(window.alarmTimerActive());
     EXPECT_FALSE(status->autoFillBackground());

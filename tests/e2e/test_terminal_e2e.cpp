@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/waiter.h"
 #include "terminal_fakes.h"
+#include "eventwait.h"
 #include "test_util.h"
 
 using namespace nb;
@@ -48,13 +50,8 @@ void typeCommand(QWidget* w, const std::string& command) {
     typeKey(w, Qt::Key_Return, "\r");
 }
 
-// Runs the event loop until `done` or the time is up; returns `done()`.
-template <typename F>
-bool waitFor(F done, int ms = 20000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
+// The simulator and the program share a loaded machine.
+bool waitFor(const std::function<bool()>& done) { return testutil::waitUntil(done, 20000); }
 
 TEST(TerminalOnSimulator, TypedCommandIsAnsweredShownAndLogged) {
     QTemporaryDir dir;
