@@ -21,7 +21,7 @@ void onTerminationSignal(int) {
 
 }  // namespace
 
-EndRequests::EndRequests(QObject* parent, std::function<void()> onSignal, std::function<void()> onQuit)
+EndRequests::EndRequests(QObject* parent, std::function<void()> onSignal, std::function<bool()> onQuit)
     : QObject(parent), onSignal_(std::move(onSignal)), onQuit_(std::move(onQuit)) {
     QCoreApplication::instance()->installEventFilter(this);
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { onQuit_(); });
@@ -56,7 +56,7 @@ void EndRequests::dismissModalBoxes() {
 }
 
 bool EndRequests::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) onQuit_();
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) return onQuit_();
     return false;
 }
 

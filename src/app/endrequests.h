@@ -17,7 +17,10 @@ public:
     // windows, and again when its event loop ends. The session manager's
     // commit request is not one of them: it comes also when a session is only
     // saved and the program runs on.
-    EndRequests(QObject* parent, std::function<void()> onSignal, std::function<void()> onQuit);
+    // `onQuit` answers true when the quit must wait (the program cannot end
+    // yet and will quit by itself later): the quit request is then kept from
+    // ending the event loops now.
+    EndRequests(QObject* parent, std::function<void()> onSignal, std::function<bool()> onQuit);
     // The signals take their default action again.
     ~EndRequests() override;
 
@@ -32,7 +35,7 @@ protected:
 
 private:
     std::function<void()> onSignal_;
-    std::function<void()> onQuit_;
+    std::function<bool()> onQuit_;
     QSocketNotifier* notifier_ = nullptr;
 };
 

@@ -167,7 +167,7 @@ void MainWindow::restoreSettings() {
 }
 
 void MainWindow::installSignalHandlers() {
-    new EndRequests(this, [this] { terminationSignalled(); }, [this] { runShutdown(); });
+    new EndRequests(this, [this] { terminationSignalled(); }, [this] { return quitRequested(); });
 }
 
 void MainWindow::terminationSignalled() {
@@ -189,7 +189,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    event->accept();
+    if (core_->enquiry->busy()) {
+        // The window goes when the shutdown has run, after the enquiry.
+        event->ignore();
+    } else {
+        event->accept();
+    }
     shutdownAndQuit();
 }
 
@@ -205,8 +210,32 @@ bool MainWindow::reportWithoutBox(const std::string& text) {
 }
 
 void MainWindow::shutdownAndQuit() {
+    // A running status enquiry holds the line and sits in a wait further down
+    // the stack. Waiting for it here would run the event loop on top of that
+    // wait, which could then never return: the shutdown comes back from the
+    // top of the loop once the enquiry has ended by itself (its waits are
+    // bounded).
+    if (core_->enquiry->busy()) {
+        if (!shutdownPending_) {
+            shutdownPending_ = true;
+            QTimer::singleShot(200, this, [this] {
+                shutdownPending_ = false;
+                shutdownAndQuit();
+            });
+        }
+        return;
+    }
     runShutdown();
     QCoreApplication::quit();
+}
+
+bool MainWindow::quitRequested() {
+    if (core_->enquiry->busy()) {
+        shutdownAndQuit();
+        return true;
+    }
+    runShutdown();
+    return false;
 }
 
 // Form_Unload: each step reported when it fails, the next one runs anyway.
@@ -216,9 +245,6 @@ void MainWindow::runShutdown() {
     ProgramCore& k = *core_;
     // A second signal ends the process at once, should a step ever hang.
     EndRequests::restoreDefaultSignals();
-    // A running status enquiry holds the line; it ends by itself within its
-    // bounded wait, and only then is the port closed under it.
-    while (k.enquiry->busy()) k.waiter.waitStep(100);
     k.stopClock();
     k.resizeTimer.stop();
     if (startedOk_ && k.com) {

@@ -100,6 +100,7 @@ private:
     void installSignalHandlers();
     void terminationSignalled();
     void runShutdown();
+    bool quitRequested();
     bool reportWithoutBox(const std::string& text);
 
     // Commands (maincommands.cpp)
@@ -134,6 +135,7 @@ private:
     std::vector<std::string> loadReports_;
     bool startedOk_ = true;
     bool shuttingDown_ = false;
+    bool shutdownPending_ = false;  // a shutdown waits for the status enquiry to end
     bool startingUp_ = true;             // until the constructor has loaded everything
     bool terminationRequested_ = false;  // SIGTERM / SIGINT came
 

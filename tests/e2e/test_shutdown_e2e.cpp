@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSessionManager>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -326,6 +327,44 @@ TEST_F(MainWindowShutdown, TheInstanceIsGivenBackAfterTheSave) {
     EXPECT_TRUE(saveReported);
     EXPECT_FALSE(InstanceLock::isHeld(instanceLockDir(), "NUBIRON1.INI"));
     EXPECT_TRUE(hasTrailer(log));
+}
+
+
+// A signal while the status enquiry talks to the instrument: the enquiry runs
+// in a wait of its own further down the stack, so the shutdown must not wait
+// for it from inside; it runs once the enquiry has ended by itself.
+TEST_F(MainWindowShutdown, ASignalDuringTheStatusEnquiryShutsDownAfterIt) {
+    Pty line;  // an instrument that never answers
+    testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nLog_on=1\r\nPort_open=1\r\nLog_File_Path=" +
+                                                     folders->logs + "\r\n[Ports]\r\nCOM1=" + line.slavePath() +
+                                                     "\r\n");
+    SwallowQuit swallow;
+    MainWindow w;
+    ASSERT_TRUE(w.startedOk());
+    w.messageBoxHook = [](const std::string&) {};
+    const std::string log = theOnlyLog(folders->logs);
+    ASSERT_FALSE(log.empty());
+    ASSERT_TRUE(w.serialLine().portOpen());
+
+    bool enquiryRan = false;
+    bool busyAtSignal = false;
+    QTimer::singleShot(0, &w, [&] {
+        QTimer::singleShot(1500, &w, [&] {
+            busyAtSignal = w.core().enquiry->busy();
+            ::raise(SIGTERM);
+        });
+        w.core().enquiry->requestStatusMessage();
+        enquiryRan = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!hasTrailer(log) && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        line.discardPendingForReader();
+    }
+    EXPECT_TRUE(enquiryRan);
+    EXPECT_TRUE(busyAtSignal) << "the signal came after the enquiry: the test shows nothing";
+    EXPECT_TRUE(hasTrailer(log)) << "the shutdown never finished";
+    EXPECT_FALSE(w.serialLine().portOpen());
 }
 
 }  // namespace
