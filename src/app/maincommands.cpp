@@ -23,10 +23,8 @@ std::set<Command> availableCommands() {
         if (b.command) all.insert(*b.command);
     all.insert(Command::LogOff);
     for (Command absent :
-         {Command::PortSettings, Command::Excel, Command::PrintGraph, Command::AutoPrint, Command::PrintScreen,
-          Command::PrintSetup, Command::RozerType, Command::Startup, Command::CopyPicture, Command::LogSettings,
-          Command::SkyCond, Command::BackscatterSettings, Command::CloudSettings, Command::SkyCondSettings,
-          Command::OpenTerminal, Command::About})
+         {Command::Excel, Command::PrintGraph, Command::AutoPrint, Command::PrintScreen, Command::PrintSetup,
+          Command::CopyPicture, Command::SkyCond, Command::SkyCondSettings, Command::OpenTerminal})
         all.erase(absent);
     return all;
 }
@@ -81,8 +79,8 @@ void MainWindow::runCommand(Command c) {
 void MainWindow::dispatch(Command c) {
     ProgramCore& k = *core_;
     if (const auto dialog = modalDialogFor(c)) {
-        // Its dialog comes with a later version; the command is disabled.
-        opener_->open(*dialog, [] {});
+        runSettingsDialog(*dialog);
+        refreshPictures();
         return;
     }
     switch (c) {

@@ -12,6 +12,7 @@
 #include "app/mainwindow.h"
 #include "display/heights.h"
 #include "display/skypanel.h"
+#include "display/typereset.h"
 #include "platform/configdir.h"
 #include "platform/instancelock.h"
 #include "platform/palette.h"
@@ -86,13 +87,9 @@ void MainWindow::formLoad(const std::string& commandLine) {
     int16_t intervalUnused = k.settings.Message_Interval;
     applyInstrumentType(k.settings.CEILOMETER, false, k.params, intervalUnused, k.settings.Compress,
                         [](const std::string& def) { return def; });
-    widgets_->fraValues->setModelCaption(k.params.ModelCaption);
-    setFullRangeRows(k.graph, k.params.RangeRows0);
-    k.history.resize(k.history.HistoryCapacity, k.params.ProfileSamples);
-
+    showModelCaption();
     try {
-        computeBackscatterRanges(k.graph, k.settings);
-        k.computeCloudRanges();
+        resetGraphsToType(k.params, k.settings, k.graph, k.history, k.ring, [&k] { k.graphPlot->clearCloudGraph(); });
     } catch (const RuntimeError& e) {
         loadReports_.push_back(std::string("Height range: ") + e.what());
     }

@@ -22,7 +22,14 @@ namespace nb {
 
 struct MainWidgets;
 class MessageWindow;
+class AboutDialog;
+class BackscatterDialog;
+class CloudsDialog;
+class ConfigScrnDialog;
+class CTypeDialog;
+class SetLogDialog;
 class SkyPanel;
+class StartDialog;
 class StatusDialog;
 class StatusMessageWindow;
 
@@ -109,6 +116,16 @@ private:
     void showStatusDialog();
     void buildMessageWindows();
 
+    // Settings dialogs (maindialogs.cpp)
+    void runSettingsDialog(ModalDialog dialog);
+    void runCTypeDialog();
+    void runPortSettingsDialog();
+    void runLogSettingsDialog();
+    void runBackscatterDialog();
+    void runCloudsDialog();
+    void setWindowTitleText(const std::string& title);
+    void showModelCaption();
+
     // Layout
     void layOutPass(LayoutPass pass);
     void splitBarDropped(int left);
@@ -127,6 +144,14 @@ private:
     std::unique_ptr<MessageWindow> frmDebug_;
     std::unique_ptr<StatusMessageWindow> frmSmsg_;
     std::unique_ptr<StatusDialog> frmStatus_;
+    // Built on first use, children of this window, kept for the run.
+    CTypeDialog* frmCType_ = nullptr;
+    ConfigScrnDialog* configScrn_ = nullptr;
+    SetLogDialog* frmSetLog_ = nullptr;
+    BackscatterDialog* frmBackScatter_ = nullptr;
+    CloudsDialog* frmClouds_ = nullptr;
+    AboutDialog* frmAbout_ = nullptr;
+    StartDialog* frmStart_ = nullptr;
 
     // Instance and settings file
     InstanceClaim claim_;
