@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "app/help.h"
+#include "app/skywindowlink.h"
 #include "app/mainwindow.h"
 #include "files/offlinemessageentry.h"
 #include "link/messagewindows.h"
@@ -24,7 +25,7 @@ std::set<Command> availableCommands() {
     all.insert(Command::LogOff);
     for (Command absent :
          {Command::Excel, Command::PrintGraph, Command::AutoPrint, Command::PrintScreen, Command::PrintSetup,
-          Command::CopyPicture, Command::SkyCond, Command::SkyCondSettings, Command::OpenTerminal})
+          Command::CopyPicture, Command::OpenTerminal})
         all.erase(absent);
     return all;
 }
@@ -34,13 +35,28 @@ std::set<Command> availableCommands() {
 void MainWindow::buildMenus() {
     ProgramCore& k = *core_;
     menus_ = new Menus(*this, k.menuState, [this](Command c) { runCommand(c); }, availableCommands());
-    opener_ = std::make_unique<ModalOpener>(noSky_, k.menuState, k.settings);
+    opener_ = std::make_unique<ModalOpener>(*skyLink_, k.menuState, k.settings);
     TerminalOpener::Hooks th;
     th.stopClock = [this] { core_->stopClock(); };
     th.startClock = [this] { core_->startClock(); };
     th.reportFailure = [this](std::exception_ptr failure) { showErrorBox(asRuntimeError(failure)); };
     terminal_ = std::make_unique<TerminalOpener>(k.link, th);
     menus_->hidePlaybackButtons();
+}
+
+// frmSkyCond and its link: the link takes the status bar's sky hooks and
+// the sky panel's mirrors; the values frame's change notice also reaches
+// the window's mirrors.
+void MainWindow::buildSkyWindow() {
+    ProgramCore& k = *core_;
+    skyWindow_ = std::make_unique<SkyWindow>(k.settings, k.menuState, [this] { showMenuState(); });
+    skyLink_ = std::make_unique<SkyWindowLink>(*skyWindow_, k.menuState, k.settings, k.windowTitle, *k.instant,
+                                               k.panels, *k.sky);
+    auto previous = k.instant->changed;
+    k.instant->changed = [this, previous] {
+        if (previous) previous();
+        skyLink_->instantValuesChanged();
+    };
 }
 
 void MainWindow::buildMessageWindows() {
@@ -99,6 +115,7 @@ void MainWindow::dispatch(Command c) {
         case Command::SplitScreen: k.views->mnuSplitScreenClick(); break;
         case Command::ToggleGrid: k.views->toggleGrid(); break;
         case Command::AutoPrint: k.views->mnuAutoPrintClick(); break;
+        case Command::SkyCond: skyLink_->toggleSkyCondWindow(); break;
         case Command::ShowMessage: showMessageWindow(); break;
         case Command::ShowStatus: showStatusDialog(); break;
         case Command::OpenTerminal:

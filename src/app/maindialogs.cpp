@@ -8,9 +8,11 @@
 #include "app/dialogs/ctypedialog.h"
 #include "app/dialogs/heightrange.h"
 #include "app/dialogs/setlogdialog.h"
+#include "app/dialogs/skycondsettings.h"
 #include "app/dialogs/startdialog.h"
 #include "app/mainwidgets.h"
 #include "app/mainwindow.h"
+#include "app/skywindowlink.h"
 #include "display/heights.h"
 #include "platform/instancelock.h"
 
@@ -40,7 +42,7 @@ void MainWindow::runSettingsDialog(ModalDialog dialog) {
                 if (applied->writeFailure) showMessage(*applied->writeFailure);
             });
             break;
-        case ModalDialog::SkyCondSettings: opener_->open(dialog, [] {}); break;
+        case ModalDialog::SkyCondSettings: opener_->open(dialog, [this] { runSkyCondSettingsDialog(); }); break;
     }
 }
 
@@ -52,7 +54,17 @@ void MainWindow::setWindowTitleText(const std::string& title) {
     setCaption(title, k.logs->loggingOn() ? k.logs->state.LogFileName : std::string());
 }
 
-void MainWindow::showModelCaption() { widgets_->fraValues->setModelCaption(core_->params.ModelCaption); }
+void MainWindow::showModelCaption() {
+    widgets_->fraValues->setModelCaption(core_->params.ModelCaption);
+    skyLink_->setModelCaption(core_->params.ModelCaption);
+}
+
+// Not kept: its OK and Cancel give the sky window's topmost state back.
+void MainWindow::runSkyCondSettingsDialog() {
+    ProgramCore& k = *core_;
+    SkyCondSettingsDialog d(k.settings, k.menuState, {*skyPanel_, *k.sky, *skyLink_}, this);
+    d.run();
+}
 
 void MainWindow::runCTypeDialog() {
     ProgramCore& k = *core_;

@@ -8,7 +8,9 @@
 #include <cstdio>
 
 #include "app/endrequests.h"
+#include "app/dialogs/skycondsettings.h"
 #include "app/mainwidgets.h"
+#include "app/skywindowlink.h"
 #include "app/mainwindow.h"
 #include "display/heights.h"
 #include "display/skypanel.h"
@@ -95,8 +97,10 @@ void MainWindow::formLoad(const std::string& commandLine) {
     }
     k.graph.UnitText = k.settings.Units ? "[m]" : "[ft]";
     k.instant->setValuesCaption("Instant Values " + k.graph.UnitText);
-    skyPanel_->reShape(k.settings.Cloud_Amount);
-    skyPanel_->setVisible(k.settings.Show_Sky_Cond != 0);
+    skyLink_->formLoad(QRect(pos(), size()), screen);
+    SkyCondSettingsDialog::reShape(*skyPanel_, k.settings);
+    skyPanel_->setVisible(k.settings.Show_Sky_Cond == 1);
+    if (k.settings.Sky_Cond_On_Top == 1) skyLink_->toggleSkyCondWindow();
 
     const OleDate now = k.clock.now();
     k.current.MessageTime = now;
@@ -127,8 +131,7 @@ void MainWindow::saveSettingsNow() {
     auto reports = storeWindowPlace(w, pixelRect(normalGeometry()), screenInfo());
     w.Comm_Settings = k.com->settings();
     w.Comm_Port = k.com->commPort();
-    // No sky window yet: its keys go back as they were loaded.
-    const auto saved = saveSettings(*settingsFile_, k.settings, w, std::nullopt);
+    const auto saved = saveSettings(*settingsFile_, k.settings, w, skyLink_->geometryForSave(screenInfo()));
     reports.insert(reports.end(), saved.begin(), saved.end());
     if (!reports.empty()) {
         std::string text;
@@ -144,6 +147,10 @@ void MainWindow::restoreSettings() {
         return;
     }
     restoreDefaults(k.settings, k.windowAndPort);
+    skyPanel_->setVisible(k.settings.Show_Sky_Cond == 1);
+    SkyCondSettingsDialog::reShape(*skyPanel_, k.settings);
+    skyLink_->reShape();
+    if (skyLink_->visible()) skyLink_->upDateSkyCond();
     try {
         k.com->setSettings(k.windowAndPort.Comm_Settings);
         k.com->setCommPort(k.windowAndPort.Comm_Port);

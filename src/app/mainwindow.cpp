@@ -10,7 +10,9 @@
 #include <QToolBar>
 
 #include "app/mainwidgets.h"
+#include "app/skywindowlink.h"
 #include "display/skypanel.h"
+#include "display/skywindow.h"
 #include "link/messagewindows.h"
 #include "link/statusdialog.h"
 
@@ -46,6 +48,7 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
     widgets_->picXLabels->installEventFilter(this);
     widgets_->lblXaxis->installEventFilter(this);
 
+    buildSkyWindow();
     statusView_ = new StatusBarView(statusBar(), core_->panels);
     core_->panels.changed = [this] { statusView_->refresh(); };
     core_->panels.pointerChanged = [this](bool busy) {

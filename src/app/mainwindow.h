@@ -29,6 +29,8 @@ class ConfigScrnDialog;
 class CTypeDialog;
 class SetLogDialog;
 class SkyPanel;
+class SkyWindow;
+class SkyWindowLink;
 class StartDialog;
 class StatusDialog;
 class StatusMessageWindow;
@@ -111,6 +113,7 @@ private:
 
     // Commands (maincommands.cpp)
     void buildMenus();
+    void buildSkyWindow();
     void dispatch(Command c);
     void showMessageWindow();
     void showStatusDialog();
@@ -125,6 +128,7 @@ private:
     void runCloudsDialog();
     void setWindowTitleText(const std::string& title);
     void showModelCaption();
+    void runSkyCondSettingsDialog();
 
     // Layout
     void layOutPass(LayoutPass pass);
@@ -136,7 +140,10 @@ private:
     std::unique_ptr<MainWidgets> widgets_;
     StatusBarView* statusView_ = nullptr;
     Menus* menus_ = nullptr;
-    AbsentSkyWindow noSky_;
+    // frmSkyCond: one for the run, after the core's records it shows and
+    // before the opener that keeps it on top (destroyed in reverse).
+    std::unique_ptr<SkyWindow> skyWindow_;
+    std::unique_ptr<SkyWindowLink> skyLink_;
     std::unique_ptr<ModalOpener> opener_;
     std::unique_ptr<TerminalOpener> terminal_;
     // Without a parent: a window parented to the main window would be

@@ -77,7 +77,7 @@ TEST_F(WindowDialogs, EveryDialogCommandOpensItsDialog) {
         {Command::RozerType, "frmCType"},           {Command::PortSettings, "ConfigScrn"},
         {Command::LogSettings, "frmSetLog"},        {Command::BackscatterSettings, "frmBackScatter"},
         {Command::CloudSettings, "frmClouds"},      {Command::About, "frmAbout"},
-        {Command::Startup, "frmStart"},
+        {Command::Startup, "frmStart"},             {Command::SkyCondSettings, "frmSkyCondSettings"},
     };
     const std::string settingsBefore = testutil::readFile(folders->settingsFile());
     const Settings before = w->settings();
@@ -92,8 +92,11 @@ TEST_F(WindowDialogs, EveryDialogCommandOpensItsDialog) {
         });
         EXPECT_EQ(seen, c.dialog);
         EXPECT_EQ(parent, w.get());
-        // Kept for the next time: one instance only.
-        EXPECT_EQ(w->findChildren<QDialog*>(c.dialog, Qt::FindDirectChildrenOnly).size(), 1);
+        // Kept for the next time: one instance only (the sky settings dialog
+        // is built for each run).
+        if (c.command != Command::SkyCondSettings) {
+            EXPECT_EQ(w->findChildren<QDialog*>(c.dialog, Qt::FindDirectChildrenOnly).size(), 1);
+        }
     }
     EXPECT_EQ(testutil::readFile(folders->settingsFile()), settingsBefore);
     EXPECT_EQ(w->settings().CEILOMETER, before.CEILOMETER);
@@ -125,6 +128,45 @@ TEST_F(WindowDialogs, AcceptedTypeReachesTheGraphsAndTheValuesFrame) {
     EXPECT_TRUE(captionShown);
     EXPECT_EQ(w->history().HistoryIndex, 0);
     EXPECT_EQ(w->history().records.at(1).Profile.size(), static_cast<size_t>(w->instrumentParams().ProfileSamples) + 1);
+}
+
+}  // namespace
+
+namespace {
+
+QWidget* skyWindow() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == "frmSkyCond") return t;
+    return nullptr;
+}
+
+// "SkyCond" shows the one sky window and checks its item; a second click
+// hides it. Its place goes into the Sky_Win_* keys when the settings are
+// saved, and the next start opens it there when it is kept on top.
+TEST_F(WindowDialogs, SkyWindowTogglesAndItsPlaceIsSaved) {
+    ASSERT_TRUE(w->startedOk());
+    QWidget* sky = skyWindow();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_FALSE(sky->isVisible());
+    w->runCommand(Command::SkyCond);
+    EXPECT_TRUE(sky->isVisible());
+    EXPECT_TRUE(w->menuState().mnuSkyCond);
+    EXPECT_TRUE(w->menus().menuItem(Command::SkyCond)->isChecked());
+    EXPECT_EQ(skyWindow(), sky) << "one window for the run";
+
+    sky->setGeometry(120, 90, 400, 300);
+    QCoreApplication::processEvents();
+    w->runCommand(Command::SaveSettingsNow);
+    const std::string file = testutil::readFile(folders->settingsFile());
+    const QRect frame = sky->frameGeometry();
+    EXPECT_NE(file.find("Sky_Win_Left=" + std::to_string(frame.x() * 15) + "\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Sky_Win_Top=" + std::to_string(frame.y() * 15) + "\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Sky_Win_Width=6000"), std::string::npos) << file;
+    EXPECT_NE(file.find("Sky_Win_Height=4500"), std::string::npos) << file;
+
+    w->runCommand(Command::SkyCond);
+    EXPECT_FALSE(sky->isVisible());
+    EXPECT_FALSE(w->menuState().mnuSkyCond);
 }
 
 }  // namespace
