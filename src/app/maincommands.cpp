@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "app/help.h"
+#include "display/printing.h"
 #include "app/skywindowlink.h"
 #include "app/mainwindow.h"
 #include "files/offlinemessageentry.h"
@@ -24,8 +25,7 @@ std::set<Command> availableCommands() {
         if (b.command) all.insert(*b.command);
     all.insert(Command::LogOff);
     for (Command absent :
-         {Command::Excel, Command::PrintGraph, Command::AutoPrint, Command::PrintScreen, Command::PrintSetup,
-          Command::CopyPicture, Command::OpenTerminal})
+         {Command::OpenTerminal})
         all.erase(absent);
     return all;
 }
@@ -115,6 +115,15 @@ void MainWindow::dispatch(Command c) {
         case Command::SplitScreen: k.views->mnuSplitScreenClick(); break;
         case Command::ToggleGrid: k.views->toggleGrid(); break;
         case Command::AutoPrint: k.views->mnuAutoPrintClick(); break;
+        case Command::Excel: k.excel->mnuExcelClick(); break;
+        case Command::CopyPicture: copyGraph(); break;
+        case Command::PrintGraph: printing_->mnuPrintGraphClick(); break;
+        case Command::PrintScreen: printScreen(); break;
+        case Command::PrintSetup:
+            // The system's print dialog is modal like the settings dialogs;
+            // the sky window kept on top is treated as for them.
+            opener_->open(ModalDialog::Start, [this] { printing_->mnuPrintSetupClick(this); });
+            break;
         case Command::SkyCond: skyLink_->toggleSkyCondWindow(); break;
         case Command::ShowMessage: showMessageWindow(); break;
         case Command::ShowStatus: showStatusDialog(); break;

@@ -239,6 +239,7 @@ void MainWindow::runShutdown() {
         steps.add("Close log file", [&k] {
             if (k.logs->loggingOn()) k.logs->closeAtShutdown();
         });
+        steps.add("Close export file", [&k] { k.excel->closeAtShutdown(); });
         // The number is given back only now: a copy starting in between could
         // otherwise take it and read the settings file before it is saved.
         steps.add("Release instance", [this] { claim_.locks.clear(); });

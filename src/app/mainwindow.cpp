@@ -10,6 +10,9 @@
 #include <QToolBar>
 
 #include "app/mainwidgets.h"
+#include "display/graphpicture.h"
+#include "display/printer.h"
+#include "display/printing.h"
 #include "app/skywindowlink.h"
 #include "display/skypanel.h"
 #include "display/skywindow.h"
@@ -58,6 +61,7 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
             unsetCursor();
     };
     buildMenus();
+    buildOutput();
     buildMessageWindows();
     formLoad(commandLine);
     startingUp_ = false;
@@ -68,6 +72,7 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
 }
 
 MainWindow::~MainWindow() {
+    core_->printGraph = nullptr;
     core_->stopClock();
     core_->resizeTimer.stop();
 }

@@ -28,6 +28,9 @@ class CloudsDialog;
 class ConfigScrnDialog;
 class CTypeDialog;
 class SetLogDialog;
+class GraphPictures;
+class Printing;
+class QtPrinter;
 class SkyPanel;
 class SkyWindow;
 class SkyWindowLink;
@@ -114,6 +117,11 @@ private:
     // Commands (maincommands.cpp)
     void buildMenus();
     void buildSkyWindow();
+
+    // Pictures, clipboard and printing (mainoutput.cpp)
+    void buildOutput();
+    void copyGraph();
+    void printScreen();
     void dispatch(Command c);
     void showMessageWindow();
     void showStatusDialog();
@@ -144,6 +152,9 @@ private:
     // before the opener that keeps it on top (destroyed in reverse).
     std::unique_ptr<SkyWindow> skyWindow_;
     std::unique_ptr<SkyWindowLink> skyLink_;
+    std::unique_ptr<GraphPictures> pictures_;
+    std::unique_ptr<QtPrinter> printer_;
+    std::unique_ptr<Printing> printing_;
     std::unique_ptr<ModalOpener> opener_;
     std::unique_ptr<TerminalOpener> terminal_;
     // Without a parent: a window parented to the main window would be

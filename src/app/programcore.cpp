@@ -112,6 +112,7 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
     graphPlot->hooks.toggleCloudGrid = [this] { grid->toggleCloudGrid(); };
     graphPlot->hooks.emptyHistory = [this] { history.clear(); };
     graphPlot->hooks.autoPrintChecked = [this] { return menuState.mnuAutoPrint; };
+    graphPlot->hooks.printGraph = [this] { return printGraph && printGraph(); };
 
     axes->hooks.toggleCloudGrid = [this] { grid->toggleCloudGrid(); };
     axes->hooks.setValuesCaption = [this](const std::string& c) { instant->setValuesCaption(c); };
