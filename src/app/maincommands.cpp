@@ -3,6 +3,8 @@
 #include <QUrl>
 
 #include "app/help.h"
+#include "app/toolbaricons.h"
+#include "link/terminalwindow.h"
 #include "display/printing.h"
 #include "app/skywindowlink.h"
 #include "app/mainwindow.h"
@@ -14,8 +16,7 @@ namespace nb {
 
 namespace {
 
-// The commands whose dialogs or features this program does not have yet:
-// their items and buttons are shown, disabled.
+// Every command of the menus and the toolbar.
 std::set<Command> availableCommands() {
     std::set<Command> all;
     for (const MenuDef& m : menuTree())
@@ -24,9 +25,6 @@ std::set<Command> availableCommands() {
     for (const ToolbarButtonDef& b : toolbarButtons())
         if (b.command) all.insert(*b.command);
     all.insert(Command::LogOff);
-    for (Command absent :
-         {Command::OpenTerminal})
-        all.erase(absent);
     return all;
 }
 
@@ -41,6 +39,8 @@ void MainWindow::buildMenus() {
     th.startClock = [this] { core_->startClock(); };
     th.reportFailure = [this](std::exception_ptr failure) { showErrorBox(asRuntimeError(failure)); };
     terminal_ = std::make_unique<TerminalOpener>(k.link, th);
+    // "Port Settings..." of the terminal: the same dialog as the main window's.
+    terminalPort_ = std::make_unique<PortControllerCommands>(*k.port, [this] { runPortSettingsDialog(); });
     menus_->hidePlaybackButtons();
 }
 
@@ -127,10 +127,7 @@ void MainWindow::dispatch(Command c) {
         case Command::SkyCond: skyLink_->toggleSkyCondWindow(); break;
         case Command::ShowMessage: showMessageWindow(); break;
         case Command::ShowStatus: showStatusDialog(); break;
-        case Command::OpenTerminal:
-            // The terminal window comes with a later version; the command is disabled.
-            terminal_->open([] {});
-            break;
+        case Command::OpenTerminal: openTerminal(); break;
         case Command::Contents: {
             const QString problem = openHelpContents(installedHelpDocumentPath());
             if (!problem.isEmpty()) showMessage(problem.toStdString());
@@ -153,6 +150,22 @@ void MainWindow::showMessageWindow() {
     frmDebug_->showWindow();
     k.menuState.mnuShowMessage = true;
     if (k.playback->offlineFileOpen()) addCurrentOfflineMessage(*k.playback, k.settings.CEILOMETER, k.messageWindow);
+}
+
+// frmTerminal lives on this stack until its modal run returns, so no event
+// handler of it is cut short; the core forgets it before it goes.
+void MainWindow::openTerminal() {
+    terminal_->open([this] {
+        ProgramCore& k = *core_;
+        TerminalWindow term(*k.com, *terminalPort_, k.clock, this,
+                            TerminalIcons{toolbarIcon(7), toolbarIcon(9), toolbarIcon(11)});
+        k.terminal = &term;
+        struct Clear {
+            TerminalWindow*& p;
+            ~Clear() { p = nullptr; }
+        } clear{k.terminal};
+        term.exec();
+    });
 }
 
 void MainWindow::showStatusDialog() {

@@ -13,6 +13,7 @@
 #include "app/skywindowlink.h"
 #include "app/mainwindow.h"
 #include "display/heights.h"
+#include "link/terminalwindow.h"
 #include "display/skypanel.h"
 #include "display/typereset.h"
 #include "platform/configdir.h"
@@ -227,6 +228,9 @@ void MainWindow::runShutdown() {
     k.resizeTimer.stop();
     if (startedOk_ && k.com) {
         ShutdownRunner steps;
+        steps.add("Close terminal log", [&k] {
+            if (k.terminal) k.terminal->closeLogAtShutdown();
+        });
         steps.add("Close port", [&k] {
             if (k.com->portOpen()) k.com->setPortOpen(false);
         });

@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "app/mainwidgets.h"
+#include "link/terminalwindow.h"
 #include "display/graphpicture.h"
 #include "display/printer.h"
 #include "display/printing.h"

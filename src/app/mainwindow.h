@@ -31,6 +31,7 @@ class SetLogDialog;
 class GraphPictures;
 class Printing;
 class QtPrinter;
+class PortControllerCommands;
 class SkyPanel;
 class SkyWindow;
 class SkyWindowLink;
@@ -125,6 +126,7 @@ private:
     void dispatch(Command c);
     void showMessageWindow();
     void showStatusDialog();
+    void openTerminal();
     void buildMessageWindows();
 
     // Settings dialogs (maindialogs.cpp)
@@ -157,6 +159,8 @@ private:
     std::unique_ptr<Printing> printing_;
     std::unique_ptr<ModalOpener> opener_;
     std::unique_ptr<TerminalOpener> terminal_;
+    // The terminal's port commands: the main window's own, so its marks stay right.
+    std::unique_ptr<PortControllerCommands> terminalPort_;
     // Without a parent: a window parented to the main window would be
     // disabled with it while the status enquiry runs.
     std::unique_ptr<MessageWindow> frmDebug_;

@@ -43,6 +43,8 @@
 
 namespace nb {
 
+class TerminalWindow;
+
 class ProgramCore : private StatusLog {
 public:
     // `clock` and `beeper`: the system's when null (tests pass fakes). The
@@ -130,6 +132,8 @@ public:
     // PrintGraph, set by the window that owns the printer: true when the
     // page went out. Unset, nothing is printed and the graph is kept.
     std::function<bool()> printGraph;
+    // frmTerminal while its modal run lasts: the serial events go to it.
+    TerminalWindow* terminal = nullptr;
 
 private:
     // StatusLog: the status log is the log files' status text.

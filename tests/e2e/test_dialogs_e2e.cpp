@@ -14,6 +14,7 @@
 #include <QAction>
 
 #include "app/dialogs/ctypedialog.h"
+#include "link/terminalwindow.h"
 #include "app/mainwindow.h"
 #include "test_util.h"
 
@@ -167,6 +168,32 @@ TEST_F(WindowDialogs, SkyWindowTogglesAndItsPlaceIsSaved) {
     w->runCommand(Command::SkyCond);
     EXPECT_FALSE(sky->isVisible());
     EXPECT_FALSE(w->menuState().mnuSkyCond);
+}
+
+}  // namespace
+
+namespace {
+
+// "Open..." of the Terminal menu runs the terminal modally: while it is open
+// the serial events are its own and the one-second clock stands; both come
+// back when it closes.
+TEST_F(WindowDialogs, TerminalTakesTheLineWhileItIsOpen) {
+    ASSERT_TRUE(w->startedOk());
+    ASSERT_TRUE(w->menus().menuItem(Command::OpenTerminal)->isEnabled());
+    bool active = false, clockRan = true, isTerminal = false;
+    runWithDialog(Command::OpenTerminal, [&](QDialog& d) {
+        isTerminal = qobject_cast<TerminalWindow*>(&d) != nullptr;
+        active = w->core().link.TerminalActive;
+        clockRan = w->core().tmrClock.isActive();
+        d.reject();
+    });
+    EXPECT_TRUE(isTerminal);
+    EXPECT_TRUE(active);
+    EXPECT_FALSE(clockRan);
+    EXPECT_FALSE(w->core().link.TerminalActive);
+    EXPECT_TRUE(w->core().tmrClock.isActive());
+    EXPECT_EQ(w->core().terminal, nullptr);
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace
