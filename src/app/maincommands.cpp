@@ -3,6 +3,10 @@
 #include <QUrl>
 
 #include "app/help.h"
+#include "app/toolbaricons.h"
+#include "link/terminalwindow.h"
+#include "display/printing.h"
+#include "app/skywindowlink.h"
 #include "app/mainwindow.h"
 #include "files/offlinemessageentry.h"
 #include "link/messagewindows.h"
@@ -12,8 +16,7 @@ namespace nb {
 
 namespace {
 
-// The commands whose dialogs or features this program does not have yet:
-// their items and buttons are shown, disabled.
+// Every command of the menus and the toolbar.
 std::set<Command> availableCommands() {
     std::set<Command> all;
     for (const MenuDef& m : menuTree())
@@ -22,12 +25,6 @@ std::set<Command> availableCommands() {
     for (const ToolbarButtonDef& b : toolbarButtons())
         if (b.command) all.insert(*b.command);
     all.insert(Command::LogOff);
-    for (Command absent :
-         {Command::PortSettings, Command::Excel, Command::PrintGraph, Command::AutoPrint, Command::PrintScreen,
-          Command::PrintSetup, Command::RozerType, Command::Startup, Command::CopyPicture, Command::LogSettings,
-          Command::SkyCond, Command::BackscatterSettings, Command::CloudSettings, Command::SkyCondSettings,
-          Command::OpenTerminal, Command::About})
-        all.erase(absent);
     return all;
 }
 
@@ -36,13 +33,30 @@ std::set<Command> availableCommands() {
 void MainWindow::buildMenus() {
     ProgramCore& k = *core_;
     menus_ = new Menus(*this, k.menuState, [this](Command c) { runCommand(c); }, availableCommands());
-    opener_ = std::make_unique<ModalOpener>(noSky_, k.menuState, k.settings);
+    opener_ = std::make_unique<ModalOpener>(*skyLink_, k.menuState, k.settings);
     TerminalOpener::Hooks th;
     th.stopClock = [this] { core_->stopClock(); };
     th.startClock = [this] { core_->startClock(); };
     th.reportFailure = [this](std::exception_ptr failure) { showErrorBox(asRuntimeError(failure)); };
     terminal_ = std::make_unique<TerminalOpener>(k.link, th);
+    // "Port Settings..." of the terminal: the same dialog as the main window's.
+    terminalPort_ = std::make_unique<PortControllerCommands>(*k.port, [this] { runPortSettingsDialog(); });
     menus_->hidePlaybackButtons();
+}
+
+// frmSkyCond and its link: the link takes the status bar's sky hooks and
+// the sky panel's mirrors; the values frame's change notice also reaches
+// the window's mirrors.
+void MainWindow::buildSkyWindow() {
+    ProgramCore& k = *core_;
+    skyWindow_ = std::make_unique<SkyWindow>(k.settings, k.menuState, [this] { showMenuState(); });
+    skyLink_ = std::make_unique<SkyWindowLink>(*skyWindow_, k.menuState, k.settings, k.windowTitle, *k.instant,
+                                               k.panels, *k.sky);
+    auto previous = k.instant->changed;
+    k.instant->changed = [this, previous] {
+        if (previous) previous();
+        skyLink_->instantValuesChanged();
+    };
 }
 
 void MainWindow::buildMessageWindows() {
@@ -81,8 +95,8 @@ void MainWindow::runCommand(Command c) {
 void MainWindow::dispatch(Command c) {
     ProgramCore& k = *core_;
     if (const auto dialog = modalDialogFor(c)) {
-        // Its dialog comes with a later version; the command is disabled.
-        opener_->open(*dialog, [] {});
+        runSettingsDialog(*dialog);
+        refreshPictures();
         return;
     }
     switch (c) {
@@ -101,12 +115,19 @@ void MainWindow::dispatch(Command c) {
         case Command::SplitScreen: k.views->mnuSplitScreenClick(); break;
         case Command::ToggleGrid: k.views->toggleGrid(); break;
         case Command::AutoPrint: k.views->mnuAutoPrintClick(); break;
+        case Command::Excel: k.excel->mnuExcelClick(); break;
+        case Command::CopyPicture: copyGraph(); break;
+        case Command::PrintGraph: printing_->mnuPrintGraphClick(); break;
+        case Command::PrintScreen: printScreen(); break;
+        case Command::PrintSetup:
+            // The system's print dialog is modal like the settings dialogs;
+            // the sky window kept on top is treated as for them.
+            opener_->open(ModalDialog::Start, [this] { printing_->mnuPrintSetupClick(this); });
+            break;
+        case Command::SkyCond: skyLink_->toggleSkyCondWindow(); break;
         case Command::ShowMessage: showMessageWindow(); break;
         case Command::ShowStatus: showStatusDialog(); break;
-        case Command::OpenTerminal:
-            // The terminal window comes with a later version; the command is disabled.
-            terminal_->open([] {});
-            break;
+        case Command::OpenTerminal: openTerminal(); break;
         case Command::Contents: {
             const QString problem = openHelpContents(installedHelpDocumentPath());
             if (!problem.isEmpty()) showMessage(problem.toStdString());
@@ -129,6 +150,22 @@ void MainWindow::showMessageWindow() {
     frmDebug_->showWindow();
     k.menuState.mnuShowMessage = true;
     if (k.playback->offlineFileOpen()) addCurrentOfflineMessage(*k.playback, k.settings.CEILOMETER, k.messageWindow);
+}
+
+// frmTerminal lives on this stack until its modal run returns, so no event
+// handler of it is cut short; the core forgets it before it goes.
+void MainWindow::openTerminal() {
+    terminal_->open([this] {
+        ProgramCore& k = *core_;
+        TerminalWindow term(*k.com, *terminalPort_, k.clock, this,
+                            TerminalIcons{toolbarIcon(7), toolbarIcon(9), toolbarIcon(11)});
+        k.terminal = &term;
+        struct Clear {
+            TerminalWindow*& p;
+            ~Clear() { p = nullptr; }
+        } clear{k.terminal};
+        term.exec();
+    });
 }
 
 void MainWindow::showStatusDialog() {

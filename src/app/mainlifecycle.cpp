@@ -8,10 +8,14 @@
 #include <cstdio>
 
 #include "app/endrequests.h"
+#include "app/dialogs/skycondsettings.h"
 #include "app/mainwidgets.h"
+#include "app/skywindowlink.h"
 #include "app/mainwindow.h"
 #include "display/heights.h"
+#include "link/terminalwindow.h"
 #include "display/skypanel.h"
+#include "display/typereset.h"
 #include "platform/configdir.h"
 #include "platform/instancelock.h"
 #include "platform/palette.h"
@@ -86,20 +90,18 @@ void MainWindow::formLoad(const std::string& commandLine) {
     int16_t intervalUnused = k.settings.Message_Interval;
     applyInstrumentType(k.settings.CEILOMETER, false, k.params, intervalUnused, k.settings.Compress,
                         [](const std::string& def) { return def; });
-    widgets_->fraValues->setModelCaption(k.params.ModelCaption);
-    setFullRangeRows(k.graph, k.params.RangeRows0);
-    k.history.resize(k.history.HistoryCapacity, k.params.ProfileSamples);
-
+    showModelCaption();
     try {
-        computeBackscatterRanges(k.graph, k.settings);
-        k.computeCloudRanges();
+        resetGraphsToType(k.params, k.settings, k.graph, k.history, k.ring, [&k] { k.graphPlot->clearCloudGraph(); });
     } catch (const RuntimeError& e) {
         loadReports_.push_back(std::string("Height range: ") + e.what());
     }
     k.graph.UnitText = k.settings.Units ? "[m]" : "[ft]";
     k.instant->setValuesCaption("Instant Values " + k.graph.UnitText);
-    skyPanel_->reShape(k.settings.Cloud_Amount);
-    skyPanel_->setVisible(k.settings.Show_Sky_Cond != 0);
+    skyLink_->formLoad(QRect(pos(), size()), screen);
+    SkyCondSettingsDialog::reShape(*skyPanel_, k.settings);
+    skyPanel_->setVisible(k.settings.Show_Sky_Cond == 1);
+    if (k.settings.Sky_Cond_On_Top == 1) skyLink_->toggleSkyCondWindow();
 
     const OleDate now = k.clock.now();
     k.current.MessageTime = now;
@@ -130,8 +132,7 @@ void MainWindow::saveSettingsNow() {
     auto reports = storeWindowPlace(w, pixelRect(normalGeometry()), screenInfo());
     w.Comm_Settings = k.com->settings();
     w.Comm_Port = k.com->commPort();
-    // No sky window yet: its keys go back as they were loaded.
-    const auto saved = saveSettings(*settingsFile_, k.settings, w, std::nullopt);
+    const auto saved = saveSettings(*settingsFile_, k.settings, w, skyLink_->geometryForSave(screenInfo()));
     reports.insert(reports.end(), saved.begin(), saved.end());
     if (!reports.empty()) {
         std::string text;
@@ -147,6 +148,10 @@ void MainWindow::restoreSettings() {
         return;
     }
     restoreDefaults(k.settings, k.windowAndPort);
+    skyPanel_->setVisible(k.settings.Show_Sky_Cond == 1);
+    SkyCondSettingsDialog::reShape(*skyPanel_, k.settings);
+    skyLink_->reShape();
+    if (skyLink_->visible()) skyLink_->upDateSkyCond();
     try {
         k.com->setSettings(k.windowAndPort.Comm_Settings);
         k.com->setCommPort(k.windowAndPort.Comm_Port);
@@ -249,6 +254,9 @@ void MainWindow::runShutdown() {
     k.resizeTimer.stop();
     if (startedOk_ && k.com) {
         ShutdownRunner steps;
+        steps.add("Close terminal log", [&k] {
+            if (k.terminal) k.terminal->closeLogAtShutdown();
+        });
         steps.add("Close port", [&k] {
             if (k.com->portOpen()) k.com->setPortOpen(false);
         });
@@ -261,6 +269,7 @@ void MainWindow::runShutdown() {
         steps.add("Close log file", [&k] {
             if (k.logs->loggingOn()) k.logs->closeAtShutdown();
         });
+        steps.add("Close export file", [&k] { k.excel->closeAtShutdown(); });
         // The number is given back only now: a copy starting in between could
         // otherwise take it and read the settings file before it is saved.
         steps.add("Release instance", [this] { claim_.locks.clear(); });

@@ -10,7 +10,13 @@
 #include <QToolBar>
 
 #include "app/mainwidgets.h"
+#include "link/terminalwindow.h"
+#include "display/graphpicture.h"
+#include "display/printer.h"
+#include "display/printing.h"
+#include "app/skywindowlink.h"
 #include "display/skypanel.h"
+#include "display/skywindow.h"
 #include "link/messagewindows.h"
 #include "link/statusdialog.h"
 
@@ -46,6 +52,7 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
     widgets_->picXLabels->installEventFilter(this);
     widgets_->lblXaxis->installEventFilter(this);
 
+    buildSkyWindow();
     statusView_ = new StatusBarView(statusBar(), core_->panels);
     core_->panels.changed = [this] { statusView_->refresh(); };
     core_->panels.pointerChanged = [this](bool busy) {
@@ -55,6 +62,7 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
             unsetCursor();
     };
     buildMenus();
+    buildOutput();
     buildMessageWindows();
     formLoad(commandLine);
     startingUp_ = false;
@@ -65,6 +73,7 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
 }
 
 MainWindow::~MainWindow() {
+    core_->printGraph = nullptr;
     core_->stopClock();
     core_->resizeTimer.stop();
 }

@@ -22,7 +22,20 @@ namespace nb {
 
 struct MainWidgets;
 class MessageWindow;
+class AboutDialog;
+class BackscatterDialog;
+class CloudsDialog;
+class ConfigScrnDialog;
+class CTypeDialog;
+class SetLogDialog;
+class GraphPictures;
+class Printing;
+class QtPrinter;
+class PortControllerCommands;
 class SkyPanel;
+class SkyWindow;
+class SkyWindowLink;
+class StartDialog;
 class StatusDialog;
 class StatusMessageWindow;
 
@@ -105,10 +118,28 @@ private:
 
     // Commands (maincommands.cpp)
     void buildMenus();
+    void buildSkyWindow();
+
+    // Pictures, clipboard and printing (mainoutput.cpp)
+    void buildOutput();
+    void copyGraph();
+    void printScreen();
     void dispatch(Command c);
     void showMessageWindow();
     void showStatusDialog();
+    void openTerminal();
     void buildMessageWindows();
+
+    // Settings dialogs (maindialogs.cpp)
+    void runSettingsDialog(ModalDialog dialog);
+    void runCTypeDialog();
+    void runPortSettingsDialog();
+    void runLogSettingsDialog();
+    void runBackscatterDialog();
+    void runCloudsDialog();
+    void setWindowTitleText(const std::string& title);
+    void showModelCaption();
+    void runSkyCondSettingsDialog();
 
     // Layout
     void layOutPass(LayoutPass pass);
@@ -120,14 +151,30 @@ private:
     std::unique_ptr<MainWidgets> widgets_;
     StatusBarView* statusView_ = nullptr;
     Menus* menus_ = nullptr;
-    AbsentSkyWindow noSky_;
+    // frmSkyCond: one for the run, after the core's records it shows and
+    // before the opener that keeps it on top (destroyed in reverse).
+    std::unique_ptr<SkyWindow> skyWindow_;
+    std::unique_ptr<SkyWindowLink> skyLink_;
+    std::unique_ptr<GraphPictures> pictures_;
+    std::unique_ptr<QtPrinter> printer_;
+    std::unique_ptr<Printing> printing_;
     std::unique_ptr<ModalOpener> opener_;
     std::unique_ptr<TerminalOpener> terminal_;
+    // The terminal's port commands: the main window's own, so its marks stay right.
+    std::unique_ptr<PortControllerCommands> terminalPort_;
     // Without a parent: a window parented to the main window would be
     // disabled with it while the status enquiry runs.
     std::unique_ptr<MessageWindow> frmDebug_;
     std::unique_ptr<StatusMessageWindow> frmSmsg_;
     std::unique_ptr<StatusDialog> frmStatus_;
+    // Built on first use, children of this window, kept for the run.
+    CTypeDialog* frmCType_ = nullptr;
+    ConfigScrnDialog* configScrn_ = nullptr;
+    SetLogDialog* frmSetLog_ = nullptr;
+    BackscatterDialog* frmBackScatter_ = nullptr;
+    CloudsDialog* frmClouds_ = nullptr;
+    AboutDialog* frmAbout_ = nullptr;
+    StartDialog* frmStart_ = nullptr;
 
     // Instance and settings file
     InstanceClaim claim_;

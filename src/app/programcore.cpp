@@ -2,6 +2,7 @@
 
 #include "display/heights.h"
 #include "link/status.h"
+#include "link/terminalwindow.h"
 #include "platform/palette.h"
 #include "platform/serialports.h"
 
@@ -47,8 +48,13 @@ void ProgramCore::buildLink() {
             return settingsFile_ ? settingsFile_->readString("Ports", key, "") : std::string();
         });
     });
+    // The line is about to go: what it still holds goes to whoever reads it.
     com->onLineLosing = [this] {
-        if (receiveClock && !(replot && replot->busy())) receiveClock->tick();
+        if (link.TerminalActive) {
+            if (terminal) terminal->takeInput();
+        } else if (receiveClock && !(replot && replot->busy())) {
+            receiveClock->tick();
+        }
     };
     com->onLineLost = [this](const std::string& reason) {
         messageWindow.add("Receiving Error, got the following message\r\n" + reason);
@@ -64,6 +70,10 @@ void ProgramCore::buildLink() {
         menuState.buttons.ClosePort = m.closePortChecked;
         win_.showMenuState();
         win_.statusTextChanged();
+        if (terminal) terminal->portMarksChanged();
+    };
+    portHooks.terminalOnComm = [this] {
+        if (terminal) terminal->onComm();
     };
     portHooks.showError = [this](const RuntimeError& e) { win_.showErrorBox(e); };
     portHooks.addToMessageWindow = [this](const std::string& t) { messageWindow.add(t); };
@@ -112,6 +122,7 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
     graphPlot->hooks.toggleCloudGrid = [this] { grid->toggleCloudGrid(); };
     graphPlot->hooks.emptyHistory = [this] { history.clear(); };
     graphPlot->hooks.autoPrintChecked = [this] { return menuState.mnuAutoPrint; };
+    graphPlot->hooks.printGraph = [this] { return printGraph && printGraph(); };
 
     axes->hooks.toggleCloudGrid = [this] { grid->toggleCloudGrid(); };
     axes->hooks.setValuesCaption = [this](const std::string& c) { instant->setValuesCaption(c); };

@@ -17,6 +17,7 @@
 #include "display/skycondition.h"
 #include "display/timeheightgraph.h"
 #include "display/views.h"
+#include "files/export.h"
 #include "files/logfile.h"
 #include "files/playback.h"
 #include "link/comkrline.h"
@@ -41,6 +42,8 @@
 #include "platform/waiter.h"
 
 namespace nb {
+
+class TerminalWindow;
 
 class ProgramCore : private StatusLog {
 public:
@@ -124,6 +127,13 @@ public:
     std::unique_ptr<MessageHandler> handler;
     std::unique_ptr<Playback> playback;
     std::unique_ptr<ReceiveClock> receiveClock;
+    std::unique_ptr<ExcelExport> excel;
+
+    // PrintGraph, set by the window that owns the printer: true when the
+    // page went out. Unset, nothing is printed and the graph is kept.
+    std::function<bool()> printGraph;
+    // frmTerminal while its modal run lasts: the serial events go to it.
+    TerminalWindow* terminal = nullptr;
 
 private:
     // StatusLog: the status log is the log files' status text.

@@ -86,8 +86,21 @@ void ProgramCore::buildPlayback() {
     p.showError = [this](const RuntimeError& e) { win_.showErrorBox(e); };
     p.showMessage = [this](const std::string& t) { win_.showMessage(t); };
     p.requestClose = [this] { win_.requestClose(); };
+    p.printGraph = [this] {
+        if (printGraph) printGraph();
+    };
+    p.createExportFile = [this](const std::string& name) { excel->openForOfflineFile(name); };
+    p.closeExportFile = [this] { excel->closeExcelFile(); };
+    p.writeExportRow = [this](const ProfileRecord& slot, OleDate stamp, const std::string& message) {
+        excel->writeExcelRow(slot, stamp, message);
+    };
     playback = std::make_unique<Playback>(settings, params, current, link, ring, panels, messageWindow, clock, waiter,
                                           p);
+    ExportHooks e;
+    e.showMessage = [this](const std::string& t) { win_.showMessage(t); };
+    e.showError = [this](const RuntimeError& err) { win_.showErrorBox(err); };
+    e.menuStateChanged = [this] { win_.showMenuState(); };
+    excel = std::make_unique<ExcelExport>(settings, params, current, graph, menuState, playback->state(), clock, e);
 
     ReceiveClock::Hooks c;
     c.playing = [this] { return playback->playing(); };

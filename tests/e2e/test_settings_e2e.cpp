@@ -83,7 +83,10 @@ TEST_F(SettingsE2E, AWindowPlacedOffTheDesktopOpensOnThePrimaryScreenAndIsSavedT
     }
 }
 
-TEST_F(SettingsE2E, SaveKeepsTheSkyWindowPlaceAndAnUnknownInstrumentCode) {
+// The sky window not kept on top opens a quarter of the main window's size
+// right and down from its corner; the save writes that place over the keys
+// loaded (a place off every screen included).
+TEST_F(SettingsE2E, SaveWritesTheSkyWindowPlaceAndKeepsAnUnknownInstrumentCode) {
     testutil::writeFile(folders->settingsFile(),
                         "[NUBIRON]\r\nTop=150\r\nLeft=300\r\nCEILOMETER=42\r\nSky_Win_Top=1234\r\nSky_Win_Left=-2345\r\n"
                         "Sky_Win_Height=3456\r\nSky_Win_Width=4567\r\n");
@@ -99,10 +102,16 @@ TEST_F(SettingsE2E, SaveKeepsTheSkyWindowPlaceAndAnUnknownInstrumentCode) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("CEILOMETER"), std::string::npos) << boxes[0];
     EXPECT_EQ(saved("CEILOMETER"), "42");
-    EXPECT_EQ(saved("Sky_Win_Top"), "1234");
-    EXPECT_EQ(saved("Sky_Win_Left"), "-2345");
-    EXPECT_EQ(saved("Sky_Win_Height"), "3456");
-    EXPECT_EQ(saved("Sky_Win_Width"), "4567");
+    const auto number = [&](const char* key) {
+        const auto n = parseNumber(saved(key));
+        EXPECT_TRUE(n.has_value()) << key << "=" << saved(key);
+        return n.value_or(0);
+    };
+    // A frame's border may lie between the two places: a few pixels.
+    EXPECT_NEAR(number("Sky_Win_Left"), number("Left") + number("Width") / 4, 75);
+    EXPECT_NEAR(number("Sky_Win_Top"), number("Top") + number("Height") / 4, 75);
+    EXPECT_GT(number("Sky_Win_Width"), 0);
+    EXPECT_GT(number("Sky_Win_Height"), 0);
 }
 
 }  // namespace

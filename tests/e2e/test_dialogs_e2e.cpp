@@ -1,0 +1,199 @@
+// The settings dialogs opened from the real main window's commands: each
+// command opens its own dialog, modal over the window, and an accepted
+// instrument type reaches the graphs and the values frame.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QAction>
+
+#include "app/dialogs/ctypedialog.h"
+#include "link/terminalwindow.h"
+#include "app/mainwindow.h"
+#include "test_util.h"
+
+using namespace nb;
+
+namespace {
+
+class WindowDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        folders = std::make_unique<testutil::ProgramFolders>(root);
+        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
+        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
+        testutil::writeFile(folders->settingsFile(),
+                            "[NUBIRON]\r\nPort_open=0\r\nCEILOMETER=29\r\nLog_File_Path=" + folders->logs + "\r\n");
+        w = std::make_unique<MainWindow>("", &clock);
+        w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
+        w->resize(1200, 700);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+
+    // Runs `c` while a timer watches for the modal dialog it opens; `act`
+    // gets that dialog and must close it. Returns the dialog's object name.
+    std::string runWithDialog(Command c, const std::function<void(QDialog&)>& act) {
+        std::string seen;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            seen = d->objectName().toStdString();
+            watch.stop();
+            act(*d);
+        });
+        watch.start();
+        w->runCommand(c);
+        watch.stop();
+        return seen;
+    }
+
+    QTemporaryDir dir;
+    std::string root;
+    std::unique_ptr<testutil::ProgramFolders> folders;
+    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
+    FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
+    std::vector<std::string> boxes;
+    std::unique_ptr<MainWindow> w;
+};
+
+// Every dialog command's menu item is enabled and opens its own dialog, as a
+// child of the main window; the close box stores nothing.
+TEST_F(WindowDialogs, EveryDialogCommandOpensItsDialog) {
+    ASSERT_TRUE(w->startedOk());
+    const struct {
+        Command command;
+        const char* dialog;
+    } cases[] = {
+        {Command::RozerType, "frmCType"},           {Command::PortSettings, "ConfigScrn"},
+        {Command::LogSettings, "frmSetLog"},        {Command::BackscatterSettings, "frmBackScatter"},
+        {Command::CloudSettings, "frmClouds"},      {Command::About, "frmAbout"},
+        {Command::Startup, "frmStart"},             {Command::SkyCondSettings, "frmSkyCondSettings"},
+    };
+    const std::string settingsBefore = testutil::readFile(folders->settingsFile());
+    const Settings before = w->settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        EXPECT_TRUE(w->menus().available(c.command));
+        EXPECT_TRUE(w->menus().menuItem(c.command)->isEnabled());
+        QWidget* parent = nullptr;
+        const std::string seen = runWithDialog(c.command, [&](QDialog& d) {
+            parent = d.parentWidget();
+            d.reject();
+        });
+        EXPECT_EQ(seen, c.dialog);
+        EXPECT_EQ(parent, w.get());
+        // Kept for the next time: one instance only (the sky settings dialog
+        // is built for each run).
+        if (c.command != Command::SkyCondSettings) {
+            EXPECT_EQ(w->findChildren<QDialog*>(c.dialog, Qt::FindDirectChildrenOnly).size(), 1);
+        }
+    }
+    EXPECT_EQ(testutil::readFile(folders->settingsFile()), settingsBefore);
+    EXPECT_EQ(w->settings().CEILOMETER, before.CEILOMETER);
+    EXPECT_EQ(w->settings().Message_Interval, before.Message_Interval);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// OK on another type resets the graphs and the history to its profile length
+// and shows its model caption, as start-up does.
+TEST_F(WindowDialogs, AcceptedTypeReachesTheGraphsAndTheValuesFrame) {
+    ASSERT_TRUE(w->startedOk());
+    const std::string seen = runWithDialog(Command::RozerType, [](QDialog& d) {
+        auto& dialog = static_cast<CTypeDialog&>(d);
+        dialog.option(0)->setChecked(true);  // KR90
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isDefault()) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << "no OK button";
+        d.reject();
+    });
+    ASSERT_EQ(seen, "frmCType");
+    EXPECT_EQ(w->settings().CEILOMETER, kKR90);
+    EXPECT_EQ(w->instrumentParams().ModelCaption, "KR90");
+    bool captionShown = false;
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->text() == "KR90") captionShown = true;
+    EXPECT_TRUE(captionShown);
+    EXPECT_EQ(w->history().HistoryIndex, 0);
+    EXPECT_EQ(w->history().records.at(1).Profile.size(), static_cast<size_t>(w->instrumentParams().ProfileSamples) + 1);
+}
+
+}  // namespace
+
+namespace {
+
+QWidget* skyWindow() {
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName() == "frmSkyCond") return t;
+    return nullptr;
+}
+
+// "SkyCond" shows the one sky window and checks its item; a second click
+// hides it. Its place goes into the Sky_Win_* keys when the settings are
+// saved, and the next start opens it there when it is kept on top.
+TEST_F(WindowDialogs, SkyWindowTogglesAndItsPlaceIsSaved) {
+    ASSERT_TRUE(w->startedOk());
+    QWidget* sky = skyWindow();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_FALSE(sky->isVisible());
+    w->runCommand(Command::SkyCond);
+    EXPECT_TRUE(sky->isVisible());
+    EXPECT_TRUE(w->menuState().mnuSkyCond);
+    EXPECT_TRUE(w->menus().menuItem(Command::SkyCond)->isChecked());
+    EXPECT_EQ(skyWindow(), sky) << "one window for the run";
+
+    sky->setGeometry(120, 90, 400, 300);
+    QCoreApplication::processEvents();
+    w->runCommand(Command::SaveSettingsNow);
+    const std::string file = testutil::readFile(folders->settingsFile());
+    const QRect frame = sky->frameGeometry();
+    EXPECT_NE(file.find("Sky_Win_Left=" + std::to_string(frame.x() * 15) + "\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Sky_Win_Top=" + std::to_string(frame.y() * 15) + "\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("Sky_Win_Width=6000"), std::string::npos) << file;
+    EXPECT_NE(file.find("Sky_Win_Height=4500"), std::string::npos) << file;
+
+    w->runCommand(Command::SkyCond);
+    EXPECT_FALSE(sky->isVisible());
+    EXPECT_FALSE(w->menuState().mnuSkyCond);
+}
+
+}  // namespace
+
+namespace {
+
+// "Open..." of the Terminal menu runs the terminal modally: while it is open
+// the serial events are its own and the one-second clock stands; both come
+// back when it closes.
+TEST_F(WindowDialogs, TerminalTakesTheLineWhileItIsOpen) {
+    ASSERT_TRUE(w->startedOk());
+    ASSERT_TRUE(w->menus().menuItem(Command::OpenTerminal)->isEnabled());
+    bool active = false, clockRan = true, isTerminal = false;
+    runWithDialog(Command::OpenTerminal, [&](QDialog& d) {
+        isTerminal = qobject_cast<TerminalWindow*>(&d) != nullptr;
+        active = w->core().link.TerminalActive;
+        clockRan = w->core().tmrClock.isActive();
+        d.reject();
+    });
+    EXPECT_TRUE(isTerminal);
+    EXPECT_TRUE(active);
+    EXPECT_FALSE(clockRan);
+    EXPECT_FALSE(w->core().link.TerminalActive);
+    EXPECT_TRUE(w->core().tmrClock.isActive());
+    EXPECT_EQ(w->core().terminal, nullptr);
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
