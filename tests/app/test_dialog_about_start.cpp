@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "app/dialogs/aboutdialog.h"
+#include "app/dialogs/dialogsupport.h"
 #include "app/dialogs/startdialog.h"
 #include "app/startup.h"
 #include "platform/instancelock.h"
@@ -137,7 +138,7 @@ TEST(StartOptions, OkWritesTheThreeKeysAtOnceAndNothingElse) {
         EXPECT_EQ(readFile(f.path), bytes);
         EXPECT_EQ(f.s.Port_open, options.portOpen ? 1 : 0);
         EXPECT_EQ(f.s.Log_on, options.logOn ? 1 : 0);
-        EXPECT_EQ(f.s.Main_Caption, oneLineCaption(options.caption));
+        EXPECT_EQ(f.s.Main_Caption, withoutLineBreaks(options.caption));
     };
     check({false, false, ""}, "NUBIRON - Port 3",
           "; kept as it is\r\n[NUBIRON]\r\nPort_open=0\r\nComm_Port=3\r\nMain_Caption=\r\nLog_on=0\r\n\r\n[Ports]\r\n"

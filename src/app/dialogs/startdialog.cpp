@@ -16,17 +16,10 @@ StartOptions loadStartOptions(const Settings& s) {
     return {s.Port_open != 0, s.Log_on != 0, s.Main_Caption};
 }
 
-std::string oneLineCaption(const std::string& text) {
-    std::string out;
-    for (char c : text)
-        if (c != '\r' && c != '\n' && c != '\0') out.push_back(c);
-    return out;
-}
-
 StartApplied applyStartOptions(const StartOptions& o, Settings& s, int16_t commPort, ProfileFile& file) {
     s.Port_open = o.portOpen ? 1 : 0;
     s.Log_on = o.logOn ? 1 : 0;
-    s.Main_Caption = oneLineCaption(o.caption);
+    s.Main_Caption = withoutLineBreaks(o.caption);
     StartApplied applied{windowTitle(s.Main_Caption, commPort), std::nullopt};
 
     // One read and one write for the three keys: a file that cannot be read

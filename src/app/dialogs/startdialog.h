@@ -31,10 +31,6 @@ struct StartApplied {
 
 StartOptions loadStartOptions(const Settings& s);
 
-// CR, LF and NUL taken out: the caption is one line of the settings file,
-// and a line break would end the key early and start a line of its own.
-std::string oneLineCaption(const std::string& text);
-
 // Stores the options (the caption on one line), writes Port_open, Log_on
 // and Main_Caption into section "NUBIRON" of `file` in one write, and gives
 // the title with the caption or, without one, the port number `commPort`.
