@@ -1,21 +1,26 @@
-// Off-line playback of a full log file: 30,240 NX29 message-26 records (the
-// most one file may hold, about 240 MB) through reading, acceptance,
-// identification, the instant values, decoding into the profile ring and
-// painting the time-height graph, headless. Target: under 2 s for the file,
-// at least 100 MB/s end to end; with the comma-separated export on (every
-// sample of every message, a text about as large as the file) under 4 s.
-// Run by hand (Release):
+// Off-line playback of the day file (bench/dayfile.h: 30,240 NX29 message-26
+// records, the most one file may hold, about 238 MB) through reading,
+// acceptance, identification, the instant values, decoding into the profile
+// ring and painting the time-height graph, headless; and reading,
+// identification and decoding alone. Each reports its best run as a ratio to
+// the baselines measured in the same run: x_hexloop (a plain loop that reads
+// the file and hex-decodes its profile text) and x_read (reading the file
+// only). Targets: reading + decoding within 1.5 x_hexloop, the full playback
+// within 3 x_hexloop; with the comma-separated export on (every sample of
+// every message, a text about as large as the file) under 4 s.
+// Run by hand (Release), on a quiet machine:
 //   bench_playback
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/statusbar.h"
+#include "dayfile.h"
+#include "link/decode.h"
+#include "link/identify.h"
 #include "display/canvas.h"
 #include "model/graphstate.h"
 #include "display/instantvalues.h"
@@ -29,42 +34,10 @@
 #include "model/records.h"
 #include "platform/clock.h"
 #include "platform/waiter.h"
-#include "sim/generator.h"
 
 using namespace nb;
 
 namespace {
-
-// Written once per run; a few dozen different skies and profiles, repeated.
-struct LogFixture {
-    QTemporaryDir dir;
-    std::string path;
-    long long bytes = 0;
-
-    LogFixture() {
-        path = dir.path().toStdString() + "/FULL.DAT";
-        std::vector<std::string> messages;
-        for (uint32_t seed = 1; seed <= 48; ++seed) {
-            sim::MessageOptions o;
-            o.seed = seed;
-            o.timeSeconds = 15.0 * seed;
-            messages.push_back(sim::buildMessage(kNX29, 1726, o));
-        }
-        const OleDate t0 = OleDate::fromParts(2026, 12, 14, 0, 0, 0);
-        std::ofstream out(path, std::ios::binary);
-        out << headerLines(t0);
-        for (int i = 0; i < kMaxOfflineMessages; ++i)
-            out << logRecord(addSeconds(t0, 15LL * i), messages[static_cast<size_t>(i) % messages.size()]);
-        out << trailerLine(addSeconds(t0, 15LL * kMaxOfflineMessages));
-        out.close();
-        bytes = static_cast<long long>(std::filesystem::file_size(path));
-    }
-};
-
-const LogFixture& fixture() {
-    static const LogFixture f;
-    return f;
-}
 
 // The main window's logic without its widgets.
 struct Rig {
@@ -111,11 +84,63 @@ struct Rig {
     }
 };
 
-void BM_PlayFullLogFile(benchmark::State& state) {
-    const LogFixture& f = fixture();
+void BM_HexDecodeLoop(benchmark::State& state) {
+    const bench::DayFile& f = bench::dayFile();
+    int records = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(bench::hexDecodeLoop(f.path, &records));
+    if (records != kMaxOfflineMessages) state.SkipWithError("the loop did not find every record");
+    state.SetBytesProcessed(f.bytes * static_cast<long long>(state.iterations()));
+}
+BENCHMARK(BM_HexDecodeLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_ReadOnly(benchmark::State& state) {
+    const bench::DayFile& f = bench::dayFile();
+    for (auto _ : state) benchmark::DoNotOptimize(bench::readOnlyPass(f.path));
+    state.SetBytesProcessed(f.bytes * static_cast<long long>(state.iterations()));
+}
+BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// What playback does per record before painting: read, accept and prepare,
+// identify, decode into a profile slot.
+void BM_ReadIdentifyDecode(benchmark::State& state) {
+    const bench::DayFile& f = bench::dayFile();
+    bench::baselines();
+    bench::RatioTimer timer;
+    ProfileRecord slot;
+    int decoded = 0;
     for (auto _ : state) {
+        timer.start();
+        OfflineReader reader(kNX29);
+        reader.openPlaybackFile(f.path);
+        std::string message;
+        OleDate stamp{};
+        int64_t position = 0;
+        double samplesPerRow = 1.0;
+        decoded = 0;
+        while (reader.readNextMessage(message, stamp, position) != kOfflineNone) {
+            if (!prepareOfflineMessage(kNX29, message)) continue;
+            const Identification id = identifyMessage(message, kNX29, 87, samplesPerRow);
+            samplesPerRow = id.samplesPerRow;
+            if (decodeProfile(id.dataPart, slot.Profile, id.kind, kNX29, 1540)) ++decoded;
+        }
+        benchmark::DoNotOptimize(slot.Profile.data());
+        timer.stop();
+    }
+    if (decoded != kMaxOfflineMessages) state.SkipWithError("not every record was decoded");
+    state.SetBytesProcessed(f.bytes * static_cast<long long>(state.iterations()));
+    timer.report(state);
+}
+BENCHMARK(BM_ReadIdentifyDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+void BM_PlayFullLogFile(benchmark::State& state) {
+    const bench::DayFile& f = bench::dayFile();
+    bench::baselines();
+    bench::RatioTimer timer;
+    for (auto _ : state) {
+        timer.start();
         Rig rig;
         rig.playback.openSelection(f.path);
+        timer.stop();
         if (rig.columns != kMaxOfflineMessages || rig.ends != 1) {
             state.SkipWithError("the file did not play whole");
             break;
@@ -128,16 +153,17 @@ void BM_PlayFullLogFile(benchmark::State& state) {
     state.SetBytesProcessed(f.bytes * static_cast<long long>(state.iterations()));
     state.counters["file_MB"] = static_cast<double>(f.bytes) / 1e6;
     state.counters["messages"] = kMaxOfflineMessages;
+    timer.report(state);
 }
 BENCHMARK(BM_PlayFullLogFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The same playback with the export on for the full range of the profile.
 void BM_PlayFullLogFileWithExport(benchmark::State& state) {
-    const LogFixture& f = fixture();
+    const bench::DayFile& f = bench::dayFile();
     long long exportBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string exportPath = f.dir.path().toStdString() + "/FULL.txt";
+        const std::string exportPath = exportFileName(f.path);
         std::filesystem::remove(exportPath);
         Rig rig;
         MenuState menus;
@@ -176,6 +202,7 @@ void BM_PlayFullLogFileWithExport(benchmark::State& state) {
     state.SetBytesProcessed(f.bytes * static_cast<long long>(state.iterations()));
     state.counters["file_MB"] = static_cast<double>(f.bytes) / 1e6;
     state.counters["export_MB"] = static_cast<double>(exportBytes) / 1e6;
+    std::filesystem::remove(exportFileName(f.path));  // as large as the day file
 }
 BENCHMARK(BM_PlayFullLogFileWithExport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
