@@ -1,7 +1,13 @@
 #include "files/offlinereader.h"
 
 #include <QDate>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "link/instrument.h"
@@ -108,59 +114,95 @@ void sortStrings(std::vector<std::string>& list, int lastIndex) {
     }
 }
 
+OfflineReader::~OfflineReader() { close(); }
+
 void OfflineReader::openPlaybackFile(const std::string& path) {
     close();
-    file_.open(path, std::ios::in | std::ios::binary);
-    if (!file_.is_open()) {
-        file_.clear();
-        throw RuntimeError(kErrFileNotFound, "File not found: " + path);
-    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw RuntimeError(kErrFileNotFound, "File not found: " + path);
+    fd_ = fd;
+    buffer_.resize(blockSize_);
 }
 
 void OfflineReader::close() {
-    if (file_.is_open()) file_.close();
-    file_.clear();
-    offset_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    start_ = 0;
+    pos_ = end_ = 0;
 }
 
 int64_t OfflineReader::position() const {
-    if (!file_.is_open()) return 0;
-    return offset_ + 1;
+    if (fd_ < 0) return 0;
+    return start_ + static_cast<int64_t>(pos_) + 1;
 }
 
 bool OfflineReader::seek(int64_t pos) {
-    if (!file_.is_open() || pos < 1) return false;
-    const auto r = file_.rdbuf()->pubseekpos(static_cast<std::streamoff>(pos - 1), std::ios::in);
-    if (r != std::streampos(-1)) {
-        offset_ = pos - 1;
-        return true;
+    if (fd_ < 0 || pos < 1) return false;
+    // The block in hand is dropped even when it holds the position: the file
+    // may have changed since it was read, and a message read again by its
+    // position must be what the file holds now.
+    start_ = pos - 1;
+    pos_ = end_ = 0;
+    return true;
+}
+
+bool OfflineReader::fill() {
+    if (pos_ < end_) return true;
+    if (fd_ < 0) return false;
+    start_ += static_cast<int64_t>(end_);
+    pos_ = end_ = 0;
+    ssize_t n;
+    do {
+        n = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(start_));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    end_ = static_cast<std::size_t>(n);
+    return true;
+}
+
+bool OfflineReader::nextLine(std::string_view& text) {
+    lastLineTerminated_ = false;
+    if (!fill()) return false;
+    bool spilled = false;
+    for (;;) {
+        const char* from = buffer_.data() + pos_;
+        const std::size_t avail = end_ - pos_;
+        const auto* cr = static_cast<const char*>(std::memchr(from, '\r', avail));
+        const std::size_t n = cr ? static_cast<std::size_t>(cr - from) : avail;
+        if (cr && !spilled) {
+            // The whole line lies in the buffer: no copy.
+            text = std::string_view(from, std::min(n, kLineKeep));
+            pos_ += n + 1;
+            lastLineTerminated_ = true;
+            break;
+        }
+        if (!spilled) spill_.clear();
+        spilled = true;
+        if (spill_.size() < kLineKeep) spill_.append(from, std::min(n, kLineKeep - spill_.size()));
+        pos_ += n;
+        if (cr) {
+            ++pos_;
+            lastLineTerminated_ = true;
+            break;
+        }
+        if (!fill()) break;  // the end of the file ends the line
     }
-    // A refused move may still have left the stream elsewhere; take its word.
-    const auto here = file_.rdbuf()->pubseekoff(0, std::ios::cur, std::ios::in);
-    offset_ = here == std::streampos(-1) ? 0 : static_cast<int64_t>(here);
-    return false;
+    if (spilled) text = spill_;
+    if (lastLineTerminated_ && pos_ == end_ && !spilled) {
+        // Looking for the LF refills the buffer the view points into.
+        spill_.assign(text);
+        text = spill_;
+    }
+    if (lastLineTerminated_ && fill() && buffer_[pos_] == '\n') ++pos_;
+    return true;
 }
 
 bool OfflineReader::readFileLine(std::string& line) {
     line.clear();
-    lastLineTerminated_ = false;
-    if (!file_.is_open()) return false;
-    auto* sb = file_.rdbuf();
-    using Traits = std::char_traits<char>;
-    int c = sb->sbumpc();
-    if (c == Traits::eof()) return false;
-    int64_t taken = 1;
-    while (c != Traits::eof() && c != '\r') {
-        if (line.size() < kLineKeep) line.push_back(static_cast<char>(c));
-        c = sb->sbumpc();
-        if (c != Traits::eof()) ++taken;
-    }
-    lastLineTerminated_ = c == '\r';
-    if (c == '\r' && sb->sgetc() == '\n') {
-        sb->sbumpc();
-        ++taken;
-    }
-    offset_ += taken;
+    std::string_view text;
+    if (!nextLine(text)) return false;
+    line.reserve(text.size() + 2);
+    line.append(text);
     line += "\r\n";
     return true;
 }
@@ -176,17 +218,20 @@ void OfflineReader::reframeQuorvel(std::string& body, bool kr15) {
 
 OfflineReader::BodyEnd OfflineReader::readMessageBody(std::string& message, int16_t format,
                                                       int64_t& tooLongLineStart) {
-    std::string line;
+    std::string_view text;
     for (;;) {
         const int64_t lineStart = position();
-        if (!readFileLine(line)) return BodyEnd::EndOfFile;
-        if (message.size() + line.size() > kMaxOfflineBody) {
+        if (!nextLine(text)) return BodyEnd::EndOfFile;
+        // Every line counts with the CR LF it is given back with.
+        const std::size_t lineSize = text.size() + 2;
+        if (message.size() + lineSize > kMaxOfflineBody) {
             reports_.emplace_back(format == kOfflineQuorvel ? kQuorvelTooLongText : kOwnTooLongText);
             tooLongLineStart = lineStart;
             return BodyEnd::TooLong;
         }
-        message += line;
-        if (line.size() <= 3) {
+        message.append(text);
+        message += "\r\n";
+        if (lineSize <= 3) {
             // A file cut just after the first character of a line would
             // otherwise end the body there and hand on half a message.
             if (!lastLineTerminated_) return BodyEnd::EndOfFile;
@@ -201,25 +246,32 @@ OfflineReader::BodyEnd OfflineReader::readMessageBodyKR15(std::string& message, 
                                                           int64_t& tooLongLineStart) {
     // A Quorvel record has no ETX line of its own; it ends like every other.
     if (format == kOfflineQuorvel) return readMessageBody(message, format, tooLongLineStart);
-    std::string line;
+    std::string_view text;
     for (;;) {
         const int64_t lineStart = position();
-        if (!readFileLine(line)) return BodyEnd::EndOfFile;
-        if (message.size() + line.size() > kMaxOfflineBody) {
+        if (!nextLine(text)) return BodyEnd::EndOfFile;
+        if (message.size() + text.size() + 2 > kMaxOfflineBody) {
             reports_.emplace_back(kOwnTooLongText);
             tooLongLineStart = lineStart;
             return BodyEnd::TooLong;
         }
-        message += line;
-        if (line[0] == kETX) return lastLineTerminated_ ? BodyEnd::Complete : BodyEnd::EndOfFile;
+        message.append(text);
+        message += "\r\n";
+        if (!text.empty() && text[0] == kETX) return lastLineTerminated_ ? BodyEnd::Complete : BodyEnd::EndOfFile;
     }
 }
 
 int16_t OfflineReader::readNextMessage(std::string& message, OleDate& stamp, int64_t& pos) {
     pos = position();
+    std::string_view text;
     std::string line;
     for (;;) {
-        if (!readFileLine(line)) return kOfflineNone;
+        if (!nextLine(text)) return kOfflineNone;
+        // Only a stamp or time line can start a record; the rest is passed
+        // over without a copy.
+        if (text.empty() || (text[0] != '-' && text[0] != '=')) continue;
+        line.assign(text);
+        line += "\r\n";
         int16_t format = kOfflineNone;
         OleDate found{};
         if (line[0] == '-' && parseLogTimestamp(std::string_view(line).substr(1), found) == 1) {
@@ -230,6 +282,7 @@ int16_t OfflineReader::readNextMessage(std::string& message, OleDate& stamp, int
         if (format == kOfflineNone) continue;
 
         std::string body;
+        body.reserve(kMaxOfflineBody);  // one allocation, not a dozen growing ones
         int64_t resumeAt = 0;
         const BodyEnd end = type_ == kKR15 ? readMessageBodyKR15(body, format, resumeAt)
                                            : readMessageBody(body, format, resumeAt);

@@ -7,8 +7,8 @@
 //
 // Files are byte streams: one byte is one character, positions are 1-based
 // byte positions (0 means "no position").
+#include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +25,9 @@ enum OfflineResult : int16_t {
 };
 
 constexpr std::size_t kMaxOfflineBody = 10000;
+// The reader takes the file in blocks of this size: a day file of 240 MB is
+// a few hundred reads, not tens of thousands.
+constexpr std::size_t kOfflineBlockBytes = std::size_t{1} << 20;
 constexpr int kMaxOfflineMessages = 30240;
 
 inline constexpr const char* kOwnTooLongText = "File corrupted. Message longer than 10000";
@@ -65,7 +68,13 @@ void sortStrings(std::vector<std::string>& list, int lastIndex);
 
 class OfflineReader {
 public:
-    explicit OfflineReader(int16_t instrumentType = 17) : type_(instrumentType) {}
+    // `blockSize` is how much one read takes from the file (tests make it
+    // small to put a block boundary where they want it).
+    explicit OfflineReader(int16_t instrumentType = 17, std::size_t blockSize = kOfflineBlockBytes)
+        : type_(instrumentType), blockSize_(blockSize < 1 ? 1 : blockSize) {}
+    ~OfflineReader();
+    OfflineReader(const OfflineReader&) = delete;
+    OfflineReader& operator=(const OfflineReader&) = delete;
 
     void setInstrumentType(int16_t type) { type_ = type; }
     int16_t instrumentType() const { return type_; }
@@ -75,7 +84,7 @@ public:
     // reports it.
     void openPlaybackFile(const std::string& path);
     void close();
-    bool isOpen() const { return file_.is_open(); }
+    bool isOpen() const { return fd_ >= 0; }
 
     // ReadFileLine: the next line (ended by CR or CR LF, the terminator not
     // kept, a lone LF kept) with CR LF appended. False with an empty line at
@@ -115,14 +124,26 @@ private:
     BodyEnd readMessageBody(std::string& message, int16_t format, int64_t& tooLongLineStart);
     BodyEnd readMessageBodyKR15(std::string& message, int16_t format, int64_t& tooLongLineStart);
     static void reframeQuorvel(std::string& body, bool kr15);
+    // The next line without its terminator (at most the characters a body
+    // could hold), as a view that stays valid until the next read. False at
+    // the end of the file.
+    bool nextLine(std::string_view& text);
+    // Makes sure a byte is buffered; false at the end of the file (or on a
+    // read failure, which ends the file the same way).
+    bool fill();
 
-    std::ifstream file_;
-    // Bytes taken from the file before the next read (0-based offset). Kept
-    // by hand because asking the stream costs a system call, and the
-    // position is wanted before every line of a body.
-    int64_t offset_ = 0;
+    int fd_ = -1;
+    // buffer_[0, end_) holds the file's bytes from offset start_ on; pos_ is
+    // the next byte to take, so start_ + pos_ is the 0-based file position.
+    std::vector<char> buffer_;
+    int64_t start_ = 0;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    // A line that runs over the end of the buffer is gathered here.
+    std::string spill_;
     bool lastLineTerminated_ = false;
     int16_t type_;
+    std::size_t blockSize_;
     std::vector<std::string> reports_;
 };
 

@@ -560,3 +560,108 @@ TEST(OfflineSort, SortsAfterTheFolderByCharacterCode) {
     sortStrings(partial, 3);
     EXPECT_EQ(partial, (std::vector<std::string>{"dir", "b", "c", "a"}));
 }
+
+// The reader takes the file in blocks; where a block ends must change no
+// line, no line end and no position. Each block size here puts one block
+// boundary exactly behind one CR of the file (so its LF starts the next
+// block), and the smallest ones put a boundary inside every line.
+TEST_F(OfflineReaderTest, BlockBoundariesChangeNoLineOrPosition) {
+    const std::string bytes = header() + record("-2026-12-14 12:00:15", nxMessage("A")) + "one\rtwo\nthree\r\r\n" +
+                              "= 12:00:20" + CRLF + "10 00100 ///// /////" + CRLF + ETX + CRLF +
+                              record("-2026-12-14 12:00:30", nxMessage("B")) + "last";
+    const std::string path = write(bytes);
+
+    // Lines, their ends and the positions behind them, found independently.
+    struct Line {
+        std::string text;
+        bool terminated;
+        int64_t next;
+    };
+    std::vector<Line> expected;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t cr = bytes.find('\r', at);
+        std::size_t end = cr == std::string::npos ? bytes.size() : cr + 1;
+        if (cr != std::string::npos && end < bytes.size() && bytes[end] == '\n') ++end;
+        const std::size_t textEnd = cr == std::string::npos ? bytes.size() : cr;
+        expected.push_back({bytes.substr(at, textEnd - at) + CRLF, cr != std::string::npos,
+                            static_cast<int64_t>(end) + 1});
+        at = end;
+    }
+    // The messages as the default reader finds them.
+    std::vector<Read> messages;
+    {
+        OfflineReader r(kNX17);
+        r.openPlaybackFile(path);
+        for (Read m = next(r); m.result != kOfflineNone; m = next(r)) messages.push_back(m);
+        ASSERT_EQ(messages.size(), 3u);
+    }
+
+    std::vector<std::size_t> sizes{1, 2, 3};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') sizes.push_back(i + 1);
+    for (std::size_t size : sizes) {
+        OfflineReader lines(kNX17, size);
+        lines.openPlaybackFile(path);
+        std::string line;
+        for (const Line& want : expected) {
+            ASSERT_TRUE(lines.readFileLine(line)) << size;
+            EXPECT_EQ(line, want.text) << size;
+            EXPECT_EQ(lines.lastLineTerminated(), want.terminated) << size;
+            EXPECT_EQ(lines.position(), want.next) << size;
+        }
+        EXPECT_FALSE(lines.readFileLine(line)) << size;
+
+        OfflineReader r(kNX17, size);
+        r.openPlaybackFile(path);
+        for (const Read& want : messages) {
+            const Read got = next(r);
+            EXPECT_EQ(got.result, want.result) << size;
+            EXPECT_EQ(got.message, want.message) << size;
+            EXPECT_EQ(got.stamp, want.stamp) << size;
+            EXPECT_EQ(got.position, want.position) << size;
+        }
+        EXPECT_EQ(next(r).result, kOfflineNone) << size;
+    }
+}
+
+// A body of exactly 10,000 characters is a message and one of 10,001 is not,
+// wherever a block of the file ends: at, inside or just behind the line that
+// reaches the limit, or between its CR and its LF.
+TEST_F(OfflineReaderTest, BodyLimitHoldsAtEveryBlockBoundary) {
+    // One long line and a closing line "X" CR LF: 9,995 + 2 + 3 = 10,000.
+    const std::string fits = std::string(9995, 'a') + CRLF + "X" + CRLF;
+    const std::string over = std::string(9996, 'b') + CRLF + "X" + CRLF;
+    const std::string first = "-2026-12-14 12:00:15" + CRLF + fits;
+    const std::string second = "-2026-12-14 12:00:30" + CRLF + over;
+    const std::string third = record("-2026-12-14 12:00:45", nxMessage("C"));
+    const std::string path = write(first + second + third);
+    ASSERT_EQ(fits.size(), 10000u);
+    ASSERT_EQ(over.size(), 10001u);
+
+    // Offsets of the lines that meet the limit: the closing line of each
+    // body and the long line of the one too long.
+    const std::size_t fitsX = first.size() - 3;
+    const std::size_t overLong = first.size() + 22;
+    const std::size_t overX = first.size() + second.size() - 3;
+    std::vector<std::size_t> sizes{1, 7, 4096};
+    for (std::size_t at : {fitsX, overLong, overX})
+        for (std::size_t d : {0, 1, 2, 3}) sizes.push_back(at + d);
+    sizes.push_back(overX - 1);  // the long line's CR ends a block, its LF begins the next
+
+    for (std::size_t size : sizes) {
+        OfflineReader r(kNX17, size);
+        r.openPlaybackFile(path);
+        const Read a = next(r);
+        ASSERT_EQ(a.result, kOfflineOwnFormat) << size;
+        EXPECT_EQ(a.message, fits) << size;
+        EXPECT_EQ(a.position, 1) << size;
+        EXPECT_TRUE(r.takeReports().empty()) << size;
+        // The search resumes at the line that did not fit, the closing "X".
+        const Read c = next(r);
+        ASSERT_EQ(c.result, kOfflineOwnFormat) << size;
+        EXPECT_EQ(c.message, nxMessage("C") + CRLF) << size;
+        EXPECT_EQ(c.position, static_cast<int64_t>(overX) + 1) << size;
+        EXPECT_EQ(r.takeReports(), std::vector<std::string>{kOwnTooLongText}) << size;
+        EXPECT_EQ(next(r).result, kOfflineNone) << size;
+    }
+}
