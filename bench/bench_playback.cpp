@@ -119,9 +119,10 @@ void BM_ReadIdentifyDecode(benchmark::State& state) {
         decoded = 0;
         while (reader.readNextMessage(message, stamp, position) != kOfflineNone) {
             if (!prepareOfflineMessage(kNX29, message)) continue;
-            const Identification id = identifyMessage(message, kNX29, 87, samplesPerRow);
+            const Identification id = identifyMessageInPlace(message, kNX29, 87, samplesPerRow);
             samplesPerRow = id.samplesPerRow;
-            if (decodeProfile(id.dataPart, slot.Profile, id.kind, kNX29, 1540)) ++decoded;
+            const std::string_view data = std::string_view(message).substr(id.dataStart, id.dataSize);
+            if (decodeProfile(data, slot.Profile, id.kind, kNX29, 1540)) ++decoded;
         }
         benchmark::DoNotOptimize(slot.Profile.data());
         timer.stop();

@@ -38,32 +38,27 @@ namespace nb::bench {
 inline constexpr int kDayFileSamples = 1540;
 inline constexpr std::size_t kBlockBytes = 1 << 20;
 
-// The day file's records: a few dozen different skies and profiles, repeated.
+// The day file's records: a few dozen different skies and profiles, repeated,
+// one every 15 s. Its size is worked out without building it.
 struct DayFileParts {
-    std::string header;
-    std::vector<std::string> records;
-    std::string trailer;
+    OleDate t0 = OleDate::fromParts(2026, 12, 14, 0, 0, 0);
+    std::vector<std::string> messages;
     long long bytes = 0;
 
     DayFileParts() {
-        std::vector<std::string> messages;
         for (uint32_t seed = 1; seed <= 48; ++seed) {
             sim::MessageOptions o;
             o.seed = seed;
             o.timeSeconds = 15.0 * seed;
             messages.push_back(sim::buildMessage(kNX29, 1726, o));
         }
-        const OleDate t0 = OleDate::fromParts(2026, 12, 14, 0, 0, 0);
-        header = headerLines(t0);
-        bytes = static_cast<long long>(header.size());
-        records.reserve(kMaxOfflineMessages);
-        for (int i = 0; i < kMaxOfflineMessages; ++i) {
-            records.push_back(logRecord(addSeconds(t0, 15LL * i), messages[static_cast<size_t>(i) % messages.size()]));
-            bytes += static_cast<long long>(records.back().size());
-        }
-        trailer = trailerLine(addSeconds(t0, 15LL * kMaxOfflineMessages));
-        bytes += static_cast<long long>(trailer.size());
+        bytes = static_cast<long long>(headerLines(t0).size() + trailer().size());
+        for (int i = 0; i < kMaxOfflineMessages; ++i)
+            bytes += static_cast<long long>(logRecord(stamp(i), {}).size() + message(i).size());
     }
+    OleDate stamp(int i) const { return addSeconds(t0, 15LL * i); }
+    const std::string& message(int i) const { return messages[static_cast<size_t>(i) % messages.size()]; }
+    std::string trailer() const { return trailerLine(stamp(kMaxOfflineMessages)); }
 };
 
 struct DayFile {
@@ -95,9 +90,9 @@ inline const DayFile& dayFile() {
         const std::string part = f.path + ".part";
         {
             std::ofstream out(part, std::ios::binary | std::ios::trunc);
-            out << parts.header;
-            for (const std::string& r : parts.records) out << r;
-            out << parts.trailer;
+            out << headerLines(parts.t0);
+            for (int i = 0; i < kMaxOfflineMessages; ++i) out << logRecord(parts.stamp(i), parts.message(i));
+            out << parts.trailer();
             if (!out.flush()) throw std::runtime_error("cannot write " + part);
         }
         std::filesystem::rename(part, f.path);

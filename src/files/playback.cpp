@@ -184,8 +184,9 @@ void Playback::showMessageTime(OleDate stamp) {
 }
 
 Identification Playback::identifyAndApply(const std::string& text) {
+    // No copy of the data part: the caller decodes it from the text itself.
     Identification id =
-        identifyMessage(text, settings_.CEILOMETER, settings_.Start_Of_Information, current_.SamplesPerRow);
+        identifyMessageInPlace(text, settings_.CEILOMETER, settings_.Start_Of_Information, current_.SamplesPerRow);
     current_.MsgType = id.kind;
     current_.SamplesPerRow = id.samplesPerRow;
     panels_.setErrorsPanel(id.panelText, id.panelRed ? kColourRed : kColourBlack);
@@ -217,7 +218,8 @@ bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t posit
     ring_.RingIndex = nextSlot(ring_.RingIndex);
     ProfileRecord& slot = ring_.newest();
     slot.Valid = id.kind != -1 ? -1 : 0;
-    decodeInto(slot, id);
+    const std::string_view dataPart = std::string_view(text).substr(id.dataStart, id.dataSize);
+    if (!decodeProfile(dataPart, slot.Profile, id.kind, settings_.CEILOMETER, params_.ProfileSamples)) slot.Valid = 0;
 
     if (checked(hooks_.excelChecked) && hooks_.writeExportRow) hooks_.writeExportRow(slot, stamp, text);
     return true;

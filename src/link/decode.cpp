@@ -80,7 +80,7 @@ inline bool readNewerSample(std::string_view field, int32_t& out) {
         const int d0 = hexDigit(p[0]), d1 = hexDigit(p[1]), d2 = hexDigit(p[2]), d3 = hexDigit(p[3]),
                   d4 = hexDigit(p[4]);
         if ((d0 | d1 | d2 | d3 | d4) < 0) return false;
-        const uint32_t lead = (p[0] == 'f' || p[0] == 'F') ? 0xfff00000u : 0u;
+        const uint32_t lead = d0 == 15 ? 0xfff00000u : 0u;  // an f or F leads
         out = static_cast<int32_t>(lead | static_cast<uint32_t>(d0) << 16 | static_cast<uint32_t>(d1) << 12 |
                                    static_cast<uint32_t>(d2) << 8 | static_cast<uint32_t>(d3) << 4 |
                                    static_cast<uint32_t>(d4));
@@ -145,6 +145,14 @@ bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t k
         // layout or reader choice; the bound on the entries is taken once.
         const long offset = lay.fixedOffset >= 0 ? lay.fixedOffset : 3;
         const long last = std::min<long>(lay.samples, limit + 1);
+        if (lay.width == 5 && last > 0 && offset + last * 5 <= static_cast<long>(dataPart.size())) {
+            // Every field whole inside the text: straight through it.
+            const char* p = dataPart.data() + offset;
+            int32_t* out = dest.data();
+            for (; k < last; ++k, p += 5) {
+                if (!readNewerSample(std::string_view(p, 5), out[k])) return false;
+            }
+        }
         for (; k < last; ++k) {
             int32_t value = 0;
             if (!readNewerSample(fieldAt(dataPart, offset + 1 + k * lay.width, lay.width), value)) return false;

@@ -1,5 +1,7 @@
 #include "link/identify.h"
 
+#include <algorithm>
+
 #include "link/instrument.h"
 #include "platform/text.h"
 
@@ -96,25 +98,32 @@ double newerSamplesPerRow(std::string_view text, int16_t kind) {
 
 }  // namespace
 
-Identification identifyMessage(std::string_view text, int16_t type, int16_t startOfInformation,
-                               double currentSamplesPerRow) {
+Identification identifyMessageInPlace(std::string_view text, int16_t type, int16_t startOfInformation,
+                                      double currentSamplesPerRow) {
     Identification out;
     out.samplesPerRow = currentSamplesPerRow;
     const bool newer = isNewerFamily(type);
+    // The data part from 1-based position `pos` to the end, as mid takes it.
+    auto dataFrom = [&](long pos) {
+        const auto start = static_cast<std::size_t>(std::max(pos, 1L) - 1);
+        if (start >= text.size()) return;
+        out.dataStart = start;
+        out.dataSize = text.size() - start;
+    };
 
     Kind kind = kInvalid;
     if (type == kKR15) {
         kind = kr15Kind(text);
-        if (kind.code != -1) out.dataPart = mid(text, 42);
+        if (kind.code != -1) dataFrom(42);
     } else {
         const long start = startOfInformation;
         if ((mid(text, 8, 2) != "25" || !newer) && static_cast<long>(text.size()) > start && type != kMV66)
-            out.dataPart = mid(text, start);
+            dataFrom(start);
         else if (type == kMV66 && text.size() >= 201)
-            out.dataPart = mid(text, 6);
+            dataFrom(6);
 
         if (newer || type == kMV66) {
-            kind = newerKind(out.dataPart.size(), mid(text, 8, 2), text);
+            kind = newerKind(out.dataSize, mid(text, 8, 2), text);
         } else {
             if (mid(text, 7, 1) == "R") {
                 // A raw message ends identification: the rows per sample and the
@@ -124,7 +133,7 @@ Identification identifyMessage(std::string_view text, int16_t type, int16_t star
                 out.checkSaveError = false;
                 return out;
             }
-            kind = olderKind(out.dataPart.size(), mid(text, 7, 2));
+            kind = olderKind(out.dataSize, mid(text, 7, 2));
         }
     }
 
@@ -147,6 +156,13 @@ Identification identifyMessage(std::string_view text, int16_t type, int16_t star
         }
         if (type == kMV66) out.samplesPerRow = 4.0;
     }
+    return out;
+}
+
+Identification identifyMessage(std::string_view text, int16_t type, int16_t startOfInformation,
+                               double currentSamplesPerRow) {
+    Identification out = identifyMessageInPlace(text, type, startOfInformation, currentSamplesPerRow);
+    out.dataPart = std::string(text.substr(out.dataStart, out.dataSize));
     return out;
 }
 

@@ -51,6 +51,12 @@ void checkKinds(const std::vector<KindCase>& cases) {
         EXPECT_EQ(id.switchToCloudHit, c.cloudHit);
         EXPECT_EQ(id.dataPart.size(), c.dataLength);
         EXPECT_TRUE(id.checkSaveError);
+        // Playback's form places the same data part in the text instead of
+        // copying it, and finds the same kind.
+        const Identification inPlace = identifyMessageInPlace(c.text, c.type, kStartOfInformation, 1.0);
+        EXPECT_EQ(inPlace.kind, id.kind);
+        EXPECT_TRUE(inPlace.dataPart.empty());
+        EXPECT_EQ(std::string_view(c.text).substr(inPlace.dataStart, inPlace.dataSize), id.dataPart);
     }
 }
 
@@ -177,5 +183,7 @@ TEST(Identify, StartOfInformationOutOfRangeIsSafe) {
         const Identification id = identifyMessage(t, kKR90, start, 1.0);
         EXPECT_EQ(id.kind, 2);
         EXPECT_LE(id.dataPart.size(), t.size());
+        EXPECT_LE(id.dataStart + id.dataSize, t.size());
+        EXPECT_EQ(t.substr(id.dataStart, id.dataSize), id.dataPart);
     }
 }
