@@ -56,6 +56,7 @@ struct Rig {
     InstantValues values{s, st, msg, params, &panels};
     TimeHeightGraph graph{pic, st, s, msg, params, values.captions, &panels};
     Playback playback{s, params, msg, link, ring, panels, window, clock, waiter};
+    bool paint = true;
     int columns = 0;
     int ends = 0;
     PlaybackHooks hooks;
@@ -71,7 +72,7 @@ struct Rig {
         h.updateInstantValues = [this](const std::string& m) { values.updateInstantValues(m); };
         h.clearInstantValues = [this] { values.clearInstantValues(); };
         h.plotGraphColumn = [this](const ProfileRecord& r) {
-            graph.plotGraphColumn(r.Profile, r.Valid);
+            if (paint) graph.plotGraphColumn(r.Profile, r.Valid);
             ++columns;
         };
         h.clearCloudGraph = [this] { graph.clearCloudGraph(); };
@@ -133,13 +134,14 @@ void BM_ReadIdentifyDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadIdentifyDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-void BM_PlayFullLogFile(benchmark::State& state) {
+void playFullLogFile(benchmark::State& state, bool paint) {
     const bench::DayFile& f = bench::dayFile();
     bench::baselines();
     bench::RatioTimer timer;
     for (auto _ : state) {
         timer.start();
         Rig rig;
+        rig.paint = paint;
         rig.playback.openSelection(f.path);
         timer.stop();
         if (rig.columns != kMaxOfflineMessages || rig.ends != 1) {
@@ -156,7 +158,14 @@ void BM_PlayFullLogFile(benchmark::State& state) {
     state.counters["messages"] = kMaxOfflineMessages;
     timer.report(state);
 }
+
+void BM_PlayFullLogFile(benchmark::State& state) { playFullLogFile(state, true); }
 BENCHMARK(BM_PlayFullLogFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// Everything but painting the graph's columns: what playback costs besides
+// the painter.
+void BM_PlayWithoutPainting(benchmark::State& state) { playFullLogFile(state, false); }
+BENCHMARK(BM_PlayWithoutPainting)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The same playback with the export on for the full range of the profile.
 void BM_PlayFullLogFileWithExport(benchmark::State& state) {

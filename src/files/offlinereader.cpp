@@ -121,6 +121,7 @@ void OfflineReader::openPlaybackFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw RuntimeError(kErrFileNotFound, "File not found: " + path);
     fd_ = fd;
+    seekable_ = ::lseek(fd, 0, SEEK_CUR) != -1;
     buffer_.resize(blockSize_);
 }
 
@@ -137,7 +138,7 @@ int64_t OfflineReader::position() const {
 }
 
 bool OfflineReader::seek(int64_t pos) {
-    if (fd_ < 0 || pos < 1) return false;
+    if (fd_ < 0 || pos < 1 || !seekable_) return false;
     // The block in hand is dropped even when it holds the position: the file
     // may have changed since it was read, and a message read again by its
     // position must be what the file holds now.
@@ -153,7 +154,9 @@ bool OfflineReader::fill() {
     pos_ = end_ = 0;
     ssize_t n;
     do {
-        n = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(start_));
+        // A pipe has no positions: it is read as it comes.
+        n = seekable_ ? ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(start_))
+                      : ::read(fd_, buffer_.data(), buffer_.size());
     } while (n < 0 && errno == EINTR);
     if (n <= 0) return false;
     end_ = static_cast<std::size_t>(n);

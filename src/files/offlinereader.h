@@ -133,6 +133,7 @@ private:
     bool fill();
 
     int fd_ = -1;
+    bool seekable_ = true;
     // buffer_[0, end_) holds the file's bytes from offset start_ on; pos_ is
     // the next byte to take, so start_ + pos_ is the 0-based file position.
     std::vector<char> buffer_;

@@ -1,5 +1,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
 
 #include "test_util.h"
 #include <string>
@@ -664,4 +667,23 @@ TEST_F(OfflineReaderTest, BodyLimitHoldsAtEveryBlockBoundary) {
         EXPECT_EQ(r.takeReports(), std::vector<std::string>{kOwnTooLongText}) << size;
         EXPECT_EQ(next(r).result, kOfflineNone) << size;
     }
+}
+
+// A pipe has no positions to read at: it is read as it comes, and moving
+// back in it is refused rather than reading something else.
+TEST_F(OfflineReaderTest, PipeIsReadAsItComes) {
+    const std::string path = dir.path().toStdString() + "/pipe.dat";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::string first = header() + record("-2026-12-14 12:00:15", nxMessage("A"));
+    const std::string bytes = first + record("-2026-12-14 12:00:30", nxMessage("B"));
+    std::thread writer([&] { testutil::writeFile(path, bytes); });
+    OfflineReader r(kNX17, 64);
+    r.openPlaybackFile(path);  // returns once the writer has opened its end
+    EXPECT_EQ(next(r).message, nxMessage("A") + CRLF);
+    const Read b = next(r);
+    EXPECT_EQ(b.message, nxMessage("B") + CRLF);
+    EXPECT_EQ(b.position, static_cast<int64_t>(first.size()) + 1);
+    EXPECT_EQ(next(r).result, kOfflineNone);
+    EXPECT_FALSE(r.seek(1));
+    writer.join();
 }
