@@ -28,6 +28,8 @@
 #include "link/messagewindow.h"
 #include "model/records.h"
 #include "platform/clock.h"
+#include "platform/diskspace.h"
+#include "platform/process.h"
 #include "platform/waiter.h"
 #include "sim/generator.h"
 
@@ -66,13 +68,18 @@ const LogFixture& fixture() {
     return f;
 }
 
-// The main window's logic without its widgets.
-struct Rig {
+// The main window's logic without its widgets: the instant values and the
+// graph are real, the rest of the display and the window do nothing.
+struct Rig : PlaybackDisplay, ClockTimer {
     Settings s;
     InstrumentParams params;
     CurrentMessage msg;
     LinkState link;
     ProfileRing ring;
+    History history;
+    MenuState menus;
+    PlaybackState playbackState;
+    std::string title = "Nubiron";
     CountingBeeper beeper;
     StatusBarModel panels{beeper, [] { return false; }};
     MessageWindowText window;
@@ -82,10 +89,33 @@ struct Rig {
     Canvas pic{1900, 1000};
     InstantValues values{s, st, msg, params, &panels};
     TimeHeightGraph graph{pic, st, s, msg, params, values.captions, &panels};
-    Playback playback{s, params, msg, link, ring, panels, window, clock, waiter};
+    PosixFileWriter writer;
+    FakeProcessStarter starter;
+    FakeDiskSpace disk;
     int columns = 0;
     int ends = 0;
-    PlaybackHooks hooks;
+    int failures = 0;
+    LogFiles logs{s, menus, panels, clock, writer, starter, disk, logHooks()};
+    ExcelExport excel{s, params, msg, st, menus, playbackState, clock, exportHooks()};
+    Playback playback{PlaybackRecords{.settings = s,
+                                      .params = params,
+                                      .current = msg,
+                                      .link = link,
+                                      .ring = ring,
+                                      .graph = st,
+                                      .history = history,
+                                      .menus = menus,
+                                      .state = playbackState,
+                                      .windowTitle = title},
+                      PlaybackCollaborators{.panels = panels,
+                                            .messageWindow = window,
+                                            .logs = logs,
+                                            .excel = excel,
+                                            .display = *this,
+                                            .clockTimer = *this,
+                                            .clock = clock,
+                                            .waiter = waiter},
+                      windowHooks()};
 
     Rig() {
         s.CEILOMETER = kNX29;
@@ -94,20 +124,58 @@ struct Rig {
                             [](const std::string& d) { return d; });
         st.CloudRowLow = 0;
         st.CloudRowHigh = 514;
-        PlaybackHooks& h = hooks;
-        h.updateInstantValues = [this](const std::string& m) { values.updateInstantValues(m); };
-        h.clearInstantValues = [this] { values.clearInstantValues(); };
-        h.plotGraphColumn = [this](const ProfileRecord& r) {
-            graph.plotGraphColumn(r.Profile, r.Valid);
-            ++columns;
-        };
-        h.clearCloudGraph = [this] { graph.clearCloudGraph(); };
-        h.resetPrevMessageTime = [this] { st.PrevMessageTime = OleDate{}; };
+    }
+
+    void setTimeLabel(const std::string&, Colour) override {}
+    void showCloudHitView() override {}
+    void updateInstantValues(const std::string& m) override { values.updateInstantValues(m); }
+    void clearInstantValues() override { values.clearInstantValues(); }
+    void plotGraphColumn(const ProfileRecord& r) override {
+        graph.plotGraphColumn(r.Profile, r.Valid);
+        ++columns;
+    }
+    void plotGraphColumnBackward(const ProfileRecord&) override {}
+    void clearCloudGraph() override { graph.clearCloudGraph(); }
+    void redrawAxisLabels(bool, bool) override {}
+    void redrawBackscatterProfile() override {}
+    void startClock() override {}
+    void stopClock() override {}
+
+    static void report(const RuntimeError& e) { std::fprintf(stderr, "error %d: %s\n", e.number, e.what()); }
+    PlaybackHooks windowHooks() {
+        PlaybackHooks h;
+        h.chooseFiles = [](const std::string&) { return std::optional<std::string>(); };
+        h.setMenuEnabled = [](PlaybackMenu, bool) {};
+        h.setButtonEnabled = [](PlaybackButton, bool) {};
+        h.setButtonVisible = [](PlaybackButton, bool) {};
+        h.menuStateChanged = [] {};
+        h.setCaption = [](const std::string&, const std::string&) {};
+        h.refreshPictures = [] {};
+        h.printGraph = [] {};
         h.showMessage = [this](const std::string& text) {
             if (text == kEndOfFileText) ++ends;
         };
-        h.showError = [](const RuntimeError& e) { std::fprintf(stderr, "error %d: %s\n", e.number, e.what()); };
-        playback.setHooks(h);
+        h.showError = [](const RuntimeError& e) { report(e); };
+        h.requestClose = [] {};
+        return h;
+    }
+    LogHooks logHooks() {
+        LogHooks h;
+        h.menuStateChanged = [] {};
+        h.setCaption = [](const std::string&, const std::string&) {};
+        h.showError = [](const RuntimeError& e) { report(e); };
+        h.showMessage = [](const std::string&) {};
+        return h;
+    }
+    ExportHooks exportHooks() {
+        ExportHooks h;
+        h.showMessage = [this](const std::string&) { ++failures; };
+        h.showError = [this](const RuntimeError& e) {
+            report(e);
+            ++failures;
+        };
+        h.menuStateChanged = [] {};
+        return h;
     }
 };
 
@@ -140,33 +208,15 @@ void BM_PlayFullLogFileWithExport(benchmark::State& state) {
         const std::string exportPath = f.dir.path().toStdString() + "/FULL.txt";
         std::filesystem::remove(exportPath);
         Rig rig;
-        MenuState menus;
-        menus.mnuExcel = true;
+        rig.menus.mnuExcel = true;
         rig.st.BackRowLow = 0;
-        int failures = 0;
-        ExportHooks eh;
-        eh.showMessage = [&](const std::string&) { ++failures; };
-        eh.showError = [&](const RuntimeError& e) {
-            std::fprintf(stderr, "export error %d: %s\n", e.number, e.what());
-            ++failures;
-        };
-        eh.menuStateChanged = [] {};
-        ExcelExport exp{rig.s, rig.params, rig.msg, rig.st, menus, rig.playback.state(), rig.clock, eh};
-        PlaybackHooks h = rig.hooks;
-        h.excelChecked = [&] { return menus.mnuExcel; };
-        h.createExportFile = [&](const std::string& name) { exp.openForOfflineFile(name); };
-        h.closeExportFile = [&] { exp.closeExcelFile(); };
-        h.writeExportRow = [&](const ProfileRecord& slot, OleDate stamp, const std::string& m) {
-            exp.writeExcelRow(slot, stamp, m);
-        };
-        rig.playback.setHooks(h);
         state.ResumeTiming();
 
         rig.playback.openSelection(f.path);
         rig.playback.closeOfflineFile();
 
         state.PauseTiming();
-        if (rig.columns != kMaxOfflineMessages || rig.ends != 1 || failures != 0) {
+        if (rig.columns != kMaxOfflineMessages || rig.ends != 1 || rig.failures != 0) {
             state.SkipWithError("the file did not play and export whole");
             break;
         }
