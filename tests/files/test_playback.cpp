@@ -184,6 +184,19 @@ TEST_F(PlaybackTest, VisibilityModelMessagesReplayByteForByte) {
     EXPECT_EQ(count(kEndOfFileText), 1);
 }
 
+// A kind without a profile shows the cloud-hit view, unless it is shown.
+TEST_F(PlaybackTest, AKindWithoutProfileSwitchesToTheCloudHitView) {
+    for (bool shown : {true, false}) {
+        menus.mnuCloudhit = shown;
+        calls.clear();
+        const std::string file = headerLines(start()) + logRecord(start(), sim::buildMessage(kNX29, 1725, {}));
+        pb.openSelection(write("msg25.dat", file));
+        ASSERT_EQ(forward.size(), shown ? 1u : 2u);
+        EXPECT_EQ(forward.back().kind, 1725);
+        EXPECT_EQ(called("cloudHitView"), !shown) << shown;
+    }
+}
+
 // --- files and selections --------------------------------------------------------
 
 TEST_F(PlaybackTest, SelectionPlaysInSortedOrderNumberingEachFileFromOne) {
