@@ -19,6 +19,7 @@
 
 #include "app/statusbar.h"
 #include "dayfile.h"
+#include "playrig.h"
 #include "link/decode.h"
 #include "link/identify.h"
 #include "display/canvas.h"
@@ -33,57 +34,13 @@
 #include "link/messagewindow.h"
 #include "model/records.h"
 #include "platform/clock.h"
+#include "platform/diskspace.h"
+#include "platform/process.h"
 #include "platform/waiter.h"
 
 using namespace nb;
 
 namespace {
-
-// The main window's logic without its widgets.
-struct Rig {
-    Settings s;
-    InstrumentParams params;
-    CurrentMessage msg;
-    LinkState link;
-    ProfileRing ring;
-    CountingBeeper beeper;
-    StatusBarModel panels{beeper, [] { return false; }};
-    MessageWindowText window;
-    FakeClock clock;
-    FakeWaiter waiter{clock};
-    GraphState st;
-    Canvas pic{1900, 1000};
-    InstantValues values{s, st, msg, params, &panels};
-    TimeHeightGraph graph{pic, st, s, msg, params, values.captions, &panels};
-    Playback playback{s, params, msg, link, ring, panels, window, clock, waiter};
-    bool paint = true;
-    int columns = 0;
-    int ends = 0;
-    PlaybackHooks hooks;
-
-    Rig() {
-        s.CEILOMETER = kNX29;
-        s.Cloudmode = 2;
-        applyInstrumentType(kNX29, false, params, s.Message_Interval, s.Compress,
-                            [](const std::string& d) { return d; });
-        st.CloudRowLow = 0;
-        st.CloudRowHigh = 514;
-        PlaybackHooks& h = hooks;
-        h.updateInstantValues = [this](const std::string& m) { values.updateInstantValues(m); };
-        h.clearInstantValues = [this] { values.clearInstantValues(); };
-        h.plotGraphColumn = [this](const ProfileRecord& r) {
-            if (paint) graph.plotGraphColumn(r.Profile, r.Valid);
-            ++columns;
-        };
-        h.clearCloudGraph = [this] { graph.clearCloudGraph(); };
-        h.resetPrevMessageTime = [this] { st.PrevMessageTime = OleDate{}; };
-        h.showMessage = [this](const std::string& text) {
-            if (text == kEndOfFileText) ++ends;
-        };
-        h.showError = [](const RuntimeError& e) { std::fprintf(stderr, "error %d: %s\n", e.number, e.what()); };
-        playback.setHooks(h);
-    }
-};
 
 void BM_HexDecodeLoop(benchmark::State& state) {
     const bench::DayFile& f = bench::dayFile();
@@ -140,7 +97,7 @@ void playFullLogFile(benchmark::State& state, bool paint) {
     bench::RatioTimer timer;
     for (auto _ : state) {
         timer.start();
-        Rig rig;
+        bench::Rig rig;
         rig.paint = paint;
         rig.playback.openSelection(f.path);
         timer.stop();
@@ -175,34 +132,16 @@ void BM_PlayFullLogFileWithExport(benchmark::State& state) {
         state.PauseTiming();
         const std::string exportPath = exportFileName(f.path);
         std::filesystem::remove(exportPath);
-        Rig rig;
-        MenuState menus;
-        menus.mnuExcel = true;
+        bench::Rig rig;
+        rig.menus.mnuExcel = true;
         rig.st.BackRowLow = 0;
-        int failures = 0;
-        ExportHooks eh;
-        eh.showMessage = [&](const std::string&) { ++failures; };
-        eh.showError = [&](const RuntimeError& e) {
-            std::fprintf(stderr, "export error %d: %s\n", e.number, e.what());
-            ++failures;
-        };
-        eh.menuStateChanged = [] {};
-        ExcelExport exp{rig.s, rig.params, rig.msg, rig.st, menus, rig.playback.state(), rig.clock, eh};
-        PlaybackHooks h = rig.hooks;
-        h.excelChecked = [&] { return menus.mnuExcel; };
-        h.createExportFile = [&](const std::string& name) { exp.openForOfflineFile(name); };
-        h.closeExportFile = [&] { exp.closeExcelFile(); };
-        h.writeExportRow = [&](const ProfileRecord& slot, OleDate stamp, const std::string& m) {
-            exp.writeExcelRow(slot, stamp, m);
-        };
-        rig.playback.setHooks(h);
         state.ResumeTiming();
 
         rig.playback.openSelection(f.path);
         rig.playback.closeOfflineFile();
 
         state.PauseTiming();
-        if (rig.columns != kMaxOfflineMessages || rig.ends != 1 || failures != 0) {
+        if (rig.columns != kMaxOfflineMessages || rig.ends != 1 || rig.failures != 0) {
             state.SkipWithError("the file did not play and export whole");
             break;
         }

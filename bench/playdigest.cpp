@@ -16,6 +16,7 @@
 
 #include "app/statusbar.h"
 #include "dayfile.h"
+#include "playrig.h"
 #include "display/canvas.h"
 #include "display/instantvalues.h"
 #include "display/timeheightgraph.h"
@@ -51,37 +52,13 @@ struct Digest {
     }
 };
 
-struct Rig {
-    Settings s;
-    InstrumentParams params;
-    CurrentMessage msg;
-    LinkState link;
-    ProfileRing ring;
-    CountingBeeper beeper;
-    StatusBarModel panels{beeper, [] { return false; }};
-    MessageWindowText window;
-    FakeClock clock;
-    FakeWaiter waiter{clock};
-    GraphState st;
-    Canvas pic{1900, 1000};
-    InstantValues values{s, st, msg, params, &panels};
-    TimeHeightGraph graph{pic, st, s, msg, params, values.captions, &panels};
-    Playback playback{s, params, msg, link, ring, panels, window, clock, waiter};
+// The playback rig with a digest of every played record and every message.
+struct Rig : bench::Rig {
     Digest d;
     int records = 0;
 
     Rig() {
-        s.CEILOMETER = kNX29;
-        s.Cloudmode = 2;
-        applyInstrumentType(kNX29, false, params, s.Message_Interval, s.Compress,
-                            [](const std::string& t) { return t; });
-        st.CloudRowLow = 0;
-        st.CloudRowHigh = 514;
-        PlaybackHooks h;
-        h.updateInstantValues = [this](const std::string& m) { values.updateInstantValues(m); };
-        h.clearInstantValues = [this] { values.clearInstantValues(); };
-        h.plotGraphColumn = [this](const ProfileRecord& r) {
-            graph.plotGraphColumn(r.Profile, r.Valid);
+        afterColumn = [this](const ProfileRecord& r) {
             const int n = playback.state().OfflineMsgNumber;
             Digest one;
             one.value(n);
@@ -97,10 +74,7 @@ struct Rig {
             d.value(one.h);
             ++records;
         };
-        h.clearCloudGraph = [this] { graph.clearCloudGraph(); };
-        h.resetPrevMessageTime = [this] { st.PrevMessageTime = OleDate{}; };
-        h.showMessage = [this](const std::string& text) { d.text(text); };
-        playback.setHooks(h);
+        onMessage = [this](const std::string& text) { d.text(text); };
     }
 };
 

@@ -81,15 +81,12 @@ void ProgramCore::buildLink() {
     com->onComm = [this] { port->comKRLineOnComm(); };
 
     LogHooks logHooks;
-    logHooks.setLogMenus = [this](bool on) { setLogMarks(on); };
-    logHooks.setLogButton = [this](bool pressed) {
-        menuState.buttons.Log = pressed;
-        win_.showMenuState();
-    };
+    logHooks.menuStateChanged = [this] { win_.showMenuState(); };
     logHooks.setCaption = [this](const std::string& t, const std::string& path) { win_.setCaption(t, path); };
     logHooks.showError = [this](const RuntimeError& e) { win_.showErrorBox(e); };
     logHooks.showMessage = [this](const std::string& t) { win_.showMessage(t); };
-    logs = std::make_unique<LogFiles>(settings, panels, clock, fileWriter, processStarter, diskSpace, logHooks);
+    logs = std::make_unique<LogFiles>(settings, menuState, panels, clock, fileWriter, processStarter, diskSpace,
+                                      logHooks);
 
     StatusEnquiryHooks eh;
     eh.showStatusWindowBusy = [this] { win_.statusWindowBusy(true); };
@@ -193,14 +190,6 @@ void ProgramCore::logCommand(bool on) {
         logs->mnuLogOnClick();
     else
         logs->mnuLogOffClick();
-    setLogMarks(logs->loggingOn());
-}
-
-void ProgramCore::setLogMarks(bool on) {
-    menuState.mnuLogOn = on;
-    menuState.mnuLogOff = !on;
-    menuState.buttons.Log = on;
-    win_.showMenuState();
 }
 
 void ProgramCore::redrawAxisLabels(bool redrawX, bool redrawY) {

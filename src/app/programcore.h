@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/playbackadapter.h"
 #include "app/windoweffects.h"
 #include "display/axes.h"
 #include "display/canvas.h"
@@ -45,7 +46,7 @@ namespace nb {
 
 class TerminalWindow;
 
-class ProgramCore : private StatusLog {
+class ProgramCore : private StatusLog, public ClockTimer {
 public:
     // `clock` and `beeper`: the system's when null (tests pass fakes). The
     // sky panel is the main window's; it lives as long as the core.
@@ -60,10 +61,10 @@ public:
 
     // The one-second clock (tmrClock).
     void tmrClockTimer();
-    void startClock() { tmrClock.start(1000); }
-    void stopClock() { tmrClock.stop(); }
+    void startClock() override { tmrClock.start(1000); }
+    void stopClock() override { tmrClock.stop(); }
 
-    // Log On / Log Off, then the marks from the real state.
+    // Log On / Log Off; the log files set the marks from the real state.
     void logCommand(bool on);
     // RedrawAxisLabels with the redraw flags set as asked.
     void redrawAxisLabels(bool redrawX, bool redrawY);
@@ -74,8 +75,6 @@ public:
     // UpdateStatusText.
     void updateStatusText();
     std::string statusTextNow() const;
-    // The marks of both log menu items and the Log button.
-    void setLogMarks(bool on);
 
     // Before the records: the status bar's model beeps through it.
     SystemBeeper systemBeeper;
@@ -94,6 +93,7 @@ public:
     SkyCondition skyLayers;
     MessageWindowText messageWindow;
     StatusMessageText statusText;
+    PlaybackState playbackState;
     StatusBarModel panels;
     std::string windowTitle;
 
@@ -125,9 +125,10 @@ public:
     std::unique_ptr<SkyConditionDisplay> sky;
     std::unique_ptr<Views> views;
     std::unique_ptr<MessageHandler> handler;
+    std::unique_ptr<ExcelExport> excel;
+    std::unique_ptr<PlaybackDisplayAdapter> playbackDisplay;
     std::unique_ptr<Playback> playback;
     std::unique_ptr<ReceiveClock> receiveClock;
-    std::unique_ptr<ExcelExport> excel;
 
     // PrintGraph, set by the window that owns the printer: true when the
     // page went out. Unset, nothing is printed and the graph is kept.

@@ -1,4 +1,6 @@
-// The off-line playback's and the receive clock's wiring into the core.
+// The off-line playback's and the receive clock's wiring into the core:
+// playback gets the records, the log files, the export, the display (through
+// its adapter) and the clock itself; only the main window's effects are hooks.
 #include "app/programcore.h"
 
 namespace nb {
@@ -33,14 +35,17 @@ const char* keyOf(PlaybackButton b) {
 }  // namespace
 
 void ProgramCore::buildPlayback() {
+    ExportHooks e;
+    e.showMessage = [this](const std::string& t) { win_.showMessage(t); };
+    e.showError = [this](const RuntimeError& err) { win_.showErrorBox(err); };
+    e.menuStateChanged = [this] { win_.showMenuState(); };
+    excel = std::make_unique<ExcelExport>(settings, params, current, graph, menuState, playbackState, clock, e);
+
+    playbackDisplay =
+        std::make_unique<PlaybackDisplayAdapter>(*instant, *graphPlot, *axes, *profilePlot, *views, graph, win_);
+
     PlaybackHooks p;
     p.chooseFiles = [this](const std::string& preset) { return win_.chooseOfflineFiles(preset); };
-    p.portOpen = [this] { return port->portMarkedOpen(); };
-    p.showMessageChecked = [this] { return menuState.mnuShowMessage; };
-    p.linePlotChecked = [this] { return menuState.mnuLinePlot; };
-    p.autoPrintChecked = [this] { return menuState.mnuAutoPrint; };
-    p.excelChecked = [this] { return menuState.mnuExcel; };
-    p.cloudHitChecked = [this] { return menuState.mnuCloudhit; };
     p.setMenuEnabled = [this](PlaybackMenu m, bool enabled) {
         if (const auto c = menuOf(m)) {
             win_.setMenuEnabled(*c, enabled);
@@ -48,59 +53,37 @@ void ProgramCore::buildPlayback() {
             if (*c == Command::OpenPort) win_.setMenuEnabled(Command::ClosePort, enabled);
         }
     };
-    p.setMenuChecked = [this](PlaybackMenu m, bool checked) {
-        if (m == PlaybackMenu::FileOpen) menuState.mnuFileOpen = checked;
-        win_.showMenuState();
-    };
     p.setButtonEnabled = [this](PlaybackButton b, bool on) { win_.setButtonEnabled(keyOf(b), on); };
     p.setButtonVisible = [this](PlaybackButton b, bool on) { win_.setButtonVisible(keyOf(b), on); };
-    p.windowTitle = [this] { return windowTitle; };
+    p.menuStateChanged = [this] { win_.showMenuState(); };
     p.setCaption = [this](const std::string& t, const std::string& path) { win_.setCaption(t, path); };
-    p.setTimeLabel = [this](const std::string& text, Colour colour) { instant->setDateTime(text, colour); };
-    p.showCloudHitView = [this] {
-        views->showCloudHitView();
-        win_.showMenuState();
-    };
-    p.updateInstantValues = [this](const std::string& m) { instant->updateInstantValues(m); };
-    p.clearInstantValues = [this] { instant->clearInstantValues(); };
-    p.plotGraphColumn = [this](const ProfileRecord& r) { plotColumn(r); };
-    p.plotGraphColumnBackward = [this](const ProfileRecord& r) {
-        graphPlot->plotGraphColumnBackward(std::span<const int32_t>(r.Profile.data(), r.Profile.size()));
-        win_.refreshPictures();
-    };
-    p.clearCloudGraph = [this] {
-        graphPlot->clearCloudGraph();
-        win_.refreshPictures();
-    };
-    p.resetPrevMessageTime = [this] { graph.PrevMessageTime = OleDate{}; };
-    p.emptyHistory = [this] { history.clear(); };
-    p.redrawAxisLabels = [this](bool x, bool y) { redrawAxisLabels(x, y); };
-    p.redrawBackscatterProfile = [this] {
-        profilePlot->redrawBackscatterProfile();
-        win_.refreshPictures();
-    };
-    p.refreshGraphPicture = [this] { win_.refreshPictures(); };
-    p.stopClock = [this] { stopClock(); };
-    p.startClock = [this] { startClock(); };
-    p.logOff = [this] { logCommand(false); };
-    p.showError = [this](const RuntimeError& e) { win_.showErrorBox(e); };
-    p.showMessage = [this](const std::string& t) { win_.showMessage(t); };
-    p.requestClose = [this] { win_.requestClose(); };
+    p.refreshPictures = [this] { win_.refreshPictures(); };
     p.printGraph = [this] {
         if (printGraph) printGraph();
     };
-    p.createExportFile = [this](const std::string& name) { excel->openForOfflineFile(name); };
-    p.closeExportFile = [this] { excel->closeExcelFile(); };
-    p.writeExportRow = [this](const ProfileRecord& slot, OleDate stamp, const std::string& message) {
-        excel->writeExcelRow(slot, stamp, message);
-    };
-    playback = std::make_unique<Playback>(settings, params, current, link, ring, panels, messageWindow, clock, waiter,
-                                          p);
-    ExportHooks e;
-    e.showMessage = [this](const std::string& t) { win_.showMessage(t); };
-    e.showError = [this](const RuntimeError& err) { win_.showErrorBox(err); };
-    e.menuStateChanged = [this] { win_.showMenuState(); };
-    excel = std::make_unique<ExcelExport>(settings, params, current, graph, menuState, playback->state(), clock, e);
+    p.showError = [this](const RuntimeError& err) { win_.showErrorBox(err); };
+    p.showMessage = [this](const std::string& t) { win_.showMessage(t); };
+    p.requestClose = [this] { win_.requestClose(); };
+    playback = std::make_unique<Playback>(
+        PlaybackRecords{.settings = settings,
+                        .params = params,
+                        .current = current,
+                        .link = link,
+                        .ring = ring,
+                        .graph = graph,
+                        .history = history,
+                        .menus = menuState,
+                        .state = playbackState,
+                        .windowTitle = windowTitle},
+        PlaybackCollaborators{.panels = panels,
+                              .messageWindow = messageWindow,
+                              .logs = *logs,
+                              .excel = *excel,
+                              .display = *playbackDisplay,
+                              .clockTimer = *this,
+                              .clock = clock,
+                              .waiter = waiter},
+        std::move(p));
 
     ReceiveClock::Hooks c;
     c.playing = [this] { return playback->playing(); };

@@ -142,8 +142,9 @@ ExcelExport::ExcelExport(const Settings& settings, const InstrumentParams& param
       playback_(playback),
       clock_(clock),
       hooks_(std::move(hooks)) {
-    if (!hooks_.showMessage || !hooks_.showError || !hooks_.menuStateChanged)
-        throw std::invalid_argument("ExcelExport: every hook must be set");
+    requireHooks("ExcelExport", {{bool(hooks_.showMessage), "showMessage"},
+                                 {bool(hooks_.showError), "showError"},
+                                 {bool(hooks_.menuStateChanged), "menuStateChanged"}});
 }
 
 ExcelExport::~ExcelExport() { closeQuietly(); }

@@ -193,18 +193,40 @@ void testPathWritableOrThrow(const std::string& folder) {
 
 // --- LogFiles ----------------------------------------------------------------
 
-LogFiles::LogFiles(const Settings& settings, Panels& panels, const Clock& clock, FileWriter& writer,
-                   ProcessStarter& starter, const DiskSpace& disk, LogHooks hooks)
+LogFiles::LogFiles(const Settings& settings, MenuState& menus, Panels& panels, const Clock& clock,
+                   FileWriter& writer, ProcessStarter& starter, const DiskSpace& disk, LogHooks hooks)
     : settings_(settings),
+      menus_(menus),
       panels_(panels),
       clock_(clock),
       writer_(writer),
       starter_(starter),
       disk_(disk),
-      hooks_(std::move(hooks)) {}
+      hooks_(std::move(hooks)) {
+    requireHooks("LogFiles", {{bool(hooks_.menuStateChanged), "menuStateChanged"},
+                              {bool(hooks_.setCaption), "setCaption"},
+                              {bool(hooks_.showError), "showError"},
+                              {bool(hooks_.showMessage), "showMessage"}});
+}
 
 void LogFiles::reportError(const RuntimeError& e) {
-    if (state.LogErrorsShown == 1 && hooks_.showError) hooks_.showError(e);
+    if (state.LogErrorsShown == 1) hooks_.showError(e);
+}
+
+void LogFiles::setLogMarks(bool on) {
+    menus_.buttons.Log = on;
+    setLogMenus(on);
+}
+
+void LogFiles::setLogMenus(bool on) {
+    menus_.mnuLogOn = on;
+    menus_.mnuLogOff = !on;
+    hooks_.menuStateChanged();
+}
+
+void LogFiles::setLogButton(bool pressed) {
+    menus_.buttons.Log = pressed;
+    hooks_.menuStateChanged();
 }
 
 int16_t LogFiles::createLogFile() {
@@ -230,19 +252,29 @@ int16_t LogFiles::createLogFile() {
     }
 }
 
+// A command may come from a menu item that already changed its own check
+// mark; the marks are set from the real state after each.
 void LogFiles::mnuLogOnClick() {
+    logOn();
+    setLogMarks(on_);
+}
+
+void LogFiles::mnuLogOffClick() {
+    logOff();
+    setLogMarks(on_);
+}
+
+void LogFiles::logOn() {
     if (on_) return;
     state.LogFileNum = createLogFile();
     try {
         if (state.LogFileNum == 0) {
-            if (hooks_.setLogButton) hooks_.setLogButton(false);
+            setLogButton(false);
             return;
         }
         on_ = true;
-        if (hooks_.setLogMenus) hooks_.setLogMenus(true);
-        if (hooks_.setLogButton) hooks_.setLogButton(true);
-        if (settings_.Main_Caption.empty() && hooks_.setCaption)
-            hooks_.setCaption(windowTitle, state.LogFileName);
+        setLogMarks(true);
+        if (settings_.Main_Caption.empty()) hooks_.setCaption(windowTitle, state.LogFileName);
         panels_.setLogPanel("LOG ON", kColourBlack);
     } catch (const RuntimeError& e) {
         reportError(e);
@@ -251,19 +283,18 @@ void LogFiles::mnuLogOnClick() {
     }
 }
 
-void LogFiles::mnuLogOffClick() {
+void LogFiles::logOff() {
     if (!on_) return;
     on_ = false;
     try {
-        if (hooks_.setLogMenus) hooks_.setLogMenus(false);
-        if (hooks_.setLogButton) hooks_.setLogButton(false);
+        setLogMarks(false);
         panels_.setLogPanel("LOG OFF", kColourBlack);
-        if (hooks_.setCaption) hooks_.setCaption(windowTitle, {});
+        hooks_.setCaption(windowTitle, {});
         writer_.append(state.LogFileName, trailerLine(clock_.now()));
         if (settings_.Enable_Zip != 0) {
             const auto result = starter_.startDetached(settings_.Zip_Exe, zipArguments(settings_, state.LogFileName));
             if (result == StartResult::NotFound) {
-                if (state.LogErrorsShown == 1 && hooks_.showMessage) hooks_.showMessage(kZipNotFoundText);
+                if (state.LogErrorsShown == 1) hooks_.showMessage(kZipNotFoundText);
             } else if (result == StartResult::Failed) {
                 reportError(RuntimeError(kErrDeviceIo, "The zip program " + settings_.Zip_Exe + " could not be started"));
             }
@@ -285,7 +316,7 @@ void LogFiles::writeMessageToLog(int16_t fileNum, const std::string& message) {
                 // Logging stops without a trailer: there is no room for one.
                 on_ = false;
                 try {
-                    if (hooks_.setLogMenus) hooks_.setLogMenus(false);
+                    setLogMenus(false);  // the button and the caption stay
                     panels_.setLogPanel("DISK FULL", kColourBlack);
                 } catch (...) {
                 }
@@ -347,7 +378,7 @@ bool LogFiles::testPathWritable(const std::string& folder) {
         testPathWritableOrThrow(folder);
         return true;
     } catch (const RuntimeError& e) {
-        if (hooks_.showError) hooks_.showError(e);
+        hooks_.showError(e);
         return false;
     }
 }

@@ -3,9 +3,10 @@
 // "<File_Char><last digit of year><mmddhh>.DAT", with two header lines, one
 // time-stamped record per accepted message and a trailer line; beside it the
 // status log "<same>.sta"; a closed file can be handed to the zip program.
-// LogFiles holds LogState and the two commands mnuLogOn / mnuLogOff; the main
-// window supplies its menus, toolbar button, caption and message boxes
-// through LogHooks.
+// LogFiles holds LogState and the two commands mnuLogOn / mnuLogOff, and
+// keeps the log marks in MenuState; the main window shows them and supplies
+// its caption and message boxes through LogHooks.
+#include "model/menustate.h"
 #include "model/settings.h"
 #include "link/panels.h"
 #include "platform/clock.h"
@@ -98,10 +99,11 @@ struct LogState {
     int16_t LogErrorsShown = 1;
 };
 
+// What the log files make happen on the main window; the constructor refuses
+// a record with any member unset.
 struct LogHooks {
-    // mnuLogOn checked / mnuLogOff checked follow `on`.
-    std::function<void(bool on)> setLogMenus;
-    std::function<void(bool pressed)> setLogButton;
+    // The log marks in MenuState changed: the window shows them again.
+    std::function<void()> menuStateChanged;
     // The caption: WindowTitle alone when `path` is empty, otherwise with the
     // log file's path (bytes as on disk) in brackets (see loggingTitle).
     std::function<void(const std::string& title, const std::string& path)> setCaption;
@@ -113,8 +115,11 @@ struct LogHooks {
 
 class LogFiles {
 public:
-    LogFiles(const Settings& settings, Panels& panels, const Clock& clock, FileWriter& writer,
-             ProcessStarter& starter, const DiskSpace& disk, LogHooks hooks = {});
+    // `menus` holds mnuLogOn, mnuLogOff and the pressed Log button, which
+    // follow the log's real state. Throws std::invalid_argument naming the
+    // first hook that is not set.
+    LogFiles(const Settings& settings, MenuState& menus, Panels& panels, const Clock& clock, FileWriter& writer,
+             ProcessStarter& starter, const DiskSpace& disk, LogHooks hooks);
 
     LogState state;
     // WindowTitle of the main window (the caption without the log suffix).
@@ -124,6 +129,7 @@ public:
     bool loggingOn() const { return on_; }
 
     int16_t createLogFile();
+    // The two commands; afterwards the log marks show whether logging is on.
     void mnuLogOnClick();
     void mnuLogOffClick();
     void writeMessageToLog(int16_t fileNum, const std::string& message);
@@ -149,8 +155,16 @@ public:
 
 private:
     void reportError(const RuntimeError& e);
+    void logOn();
+    void logOff();
+    // mnuLogOn, mnuLogOff and the Log button follow `on`; setLogMenus leaves
+    // the button as it is.
+    void setLogMarks(bool on);
+    void setLogMenus(bool on);
+    void setLogButton(bool pressed);
 
     const Settings& settings_;
+    MenuState& menus_;
     Panels& panels_;
     const Clock& clock_;
     FileWriter& writer_;

@@ -31,8 +31,19 @@ int16_t previousSlot(int16_t index) {
     return static_cast<int16_t>(prev < 0 || prev >= kRingSlots ? kRingSlots - 1 : prev);
 }
 
-
-bool checked(const std::function<bool()>& f) { return f && f(); }
+void requireAll(const PlaybackHooks& h) {
+    requireHooks("Playback", {{bool(h.chooseFiles), "chooseFiles"},
+                              {bool(h.setMenuEnabled), "setMenuEnabled"},
+                              {bool(h.setButtonEnabled), "setButtonEnabled"},
+                              {bool(h.setButtonVisible), "setButtonVisible"},
+                              {bool(h.menuStateChanged), "menuStateChanged"},
+                              {bool(h.setCaption), "setCaption"},
+                              {bool(h.refreshPictures), "refreshPictures"},
+                              {bool(h.printGraph), "printGraph"},
+                              {bool(h.showError), "showError"},
+                              {bool(h.showMessage), "showMessage"},
+                              {bool(h.requestClose), "requestClose"}});
+}
 
 }  // namespace
 
@@ -64,44 +75,49 @@ std::string offlineMessageWindowText(OleDate stamp, const std::string& prepared)
     return "-" + formatShortDate(stamp) + " " + formatTime(stamp) + "\r\n" + prepared;
 }
 
-Playback::Playback(Settings& settings, const InstrumentParams& params, CurrentMessage& current, LinkState& link,
-                   ProfileRing& ring, Panels& panels, MessageWindowText& messageWindow, const Clock& clock,
-                   Waiter& waiter, PlaybackHooks hooks)
-    : settings_(settings),
-      params_(params),
-      current_(current),
-      ring_(ring),
-      panels_(panels),
-      window_(messageWindow),
-      clock_(clock),
-      waiter_(waiter),
-      learner_(link, settings, panels),
-      reader_(settings.CEILOMETER) {
-    setHooks(std::move(hooks));
-}
-
-void Playback::setHooks(PlaybackHooks hooks) {
-    hooks_ = std::move(hooks);
-    learner_.setHooks({hooks_.redrawAxisLabels, nullptr});
+Playback::Playback(PlaybackRecords r, PlaybackCollaborators c, PlaybackHooks hooks)
+    : settings_(r.settings),
+      params_(r.params),
+      current_(r.current),
+      ring_(r.ring),
+      graph_(r.graph),
+      history_(r.history),
+      menus_(r.menus),
+      state_(r.state),
+      windowTitle_(r.windowTitle),
+      panels_(c.panels),
+      window_(c.messageWindow),
+      logs_(c.logs),
+      excel_(c.excel),
+      display_(c.display),
+      clockTimer_(c.clockTimer),
+      clock_(c.clock),
+      waiter_(c.waiter),
+      hooks_(std::move(hooks)),
+      // A file's interval is learnt without a layout pass: the graph keeps
+      // its size while a file plays.
+      learner_(r.link, r.settings, c.panels,
+               {[this](bool redrawX, bool redrawY) { display_.redrawAxisLabels(redrawX, redrawY); }, nullptr}),
+      reader_(r.settings.CEILOMETER) {
+    requireAll(hooks_);
 }
 
 // --- small helpers -------------------------------------------------------------
 
-void Playback::menuEnabled(PlaybackMenu m, bool on) {
-    if (hooks_.setMenuEnabled) hooks_.setMenuEnabled(m, on);
+void Playback::menuEnabled(PlaybackMenu m, bool on) { hooks_.setMenuEnabled(m, on); }
+
+void Playback::buttonEnabled(PlaybackButton b, bool on) { hooks_.setButtonEnabled(b, on); }
+
+void Playback::setFileOpenMark(bool checked) {
+    menus_.mnuFileOpen = checked;
+    hooks_.menuStateChanged();
 }
 
-void Playback::buttonEnabled(PlaybackButton b, bool on) {
-    if (hooks_.setButtonEnabled) hooks_.setButtonEnabled(b, on);
-}
-
-void Playback::message(const std::string& text) {
-    if (hooks_.showMessage) hooks_.showMessage(text);
-}
+void Playback::message(const std::string& text) { hooks_.showMessage(text); }
 
 void Playback::report(std::exception_ptr error) {
     try {
-        if (hooks_.showError) hooks_.showError(asRuntimeError(error));
+        hooks_.showError(asRuntimeError(error));
     } catch (...) {
         // The error box itself failed; there is nothing left to report with.
     }
@@ -148,10 +164,7 @@ void Playback::openFile(const std::string& path) {
     state_.OfflineMsgPos.clear();
 }
 
-void Playback::setCaptionForFile() {
-    const std::string title = hooks_.windowTitle ? hooks_.windowTitle() : std::string();
-    if (hooks_.setCaption) hooks_.setCaption(title, state_.OfflineFileName);
-}
+void Playback::setCaptionForFile() { hooks_.setCaption(windowTitle_, state_.OfflineFileName); }
 
 // --- shared procedures -----------------------------------------------------------
 
@@ -159,7 +172,7 @@ void Playback::showPlaybackButtons() {
     for (auto b : {PlaybackButton::Start, PlaybackButton::Forward, PlaybackButton::Back, PlaybackButton::Play,
                    PlaybackButton::Stop, PlaybackButton::CloseFile}) {
         buttonEnabled(b, true);
-        if (hooks_.setButtonVisible) hooks_.setButtonVisible(b, true);
+        hooks_.setButtonVisible(b, true);
     }
 }
 
@@ -167,19 +180,19 @@ void Playback::hidePlaybackButtons() {
     for (auto b : {PlaybackButton::Start, PlaybackButton::Forward, PlaybackButton::Back, PlaybackButton::Play,
                    PlaybackButton::Stop, PlaybackButton::CloseFile}) {
         buttonEnabled(b, false);
-        if (hooks_.setButtonVisible) hooks_.setButtonVisible(b, false);
+        hooks_.setButtonVisible(b, false);
     }
 }
 
 void Playback::resetOfflineState() {
-    if (hooks_.clearInstantValues) hooks_.clearInstantValues();
+    display_.clearInstantValues();
     for (int i = 0; i < kRingSlots; ++i) ring_.slot(i).Valid = 0;
     panels_.setErrorsPanel(kOfflinePanelText, kColourRed);
     panels_.setBatteryPanel("", kColourBlack);
 }
 
 void Playback::showMessageTime(OleDate stamp) {
-    if (hooks_.setTimeLabel) hooks_.setTimeLabel(offlineTimeLabel(stamp), kColourGreen);
+    display_.setTimeLabel(offlineTimeLabel(stamp), kColourGreen);
     learner_.playback(stamp);
 }
 
@@ -190,7 +203,10 @@ Identification Playback::identifyAndApply(const std::string& text) {
     current_.MsgType = id.kind;
     current_.SamplesPerRow = id.samplesPerRow;
     panels_.setErrorsPanel(id.panelText, id.panelRed ? kColourRed : kColourBlack);
-    if (id.switchToCloudHit && !checked(hooks_.cloudHitChecked) && hooks_.showCloudHitView) hooks_.showCloudHitView();
+    if (id.switchToCloudHit && !menus_.mnuCloudhit) {
+        display_.showCloudHitView();
+        hooks_.menuStateChanged();
+    }
     return id;
 }
 
@@ -205,7 +221,7 @@ bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t posit
     if (state_.OfflineMsgNumber >= kMaxOfflineMessages) {
         // Neither numbered nor stored: the position table ends here.
         message(kTooLongFileText);
-        if (hooks_.requestClose) hooks_.requestClose();
+        hooks_.requestClose();
         return false;
     }
     ++state_.OfflineMsgNumber;
@@ -213,7 +229,7 @@ bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t posit
     current_.MessageTime = stamp;
 
     const Identification id = identifyAndApply(text);
-    if (id.kind != 66 && hooks_.updateInstantValues) hooks_.updateInstantValues(text);
+    if (id.kind != 66) display_.updateInstantValues(text);
 
     ring_.RingIndex = nextSlot(ring_.RingIndex);
     ProfileRecord& slot = ring_.newest();
@@ -221,7 +237,7 @@ bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t posit
     const std::string_view dataPart = std::string_view(text).substr(id.dataStart, id.dataSize);
     if (!decodeProfile(dataPart, slot.Profile, id.kind, settings_.CEILOMETER, params_.ProfileSamples)) slot.Valid = 0;
 
-    if (checked(hooks_.excelChecked) && hooks_.writeExportRow) hooks_.writeExportRow(slot, stamp, text);
+    if (menus_.mnuExcel) excel_.writeExcelRow(slot, stamp, text);
     return true;
 }
 
@@ -231,7 +247,7 @@ void Playback::openOfflineFile() {
     state_.StopPlayback = 0;
     std::optional<std::string> chosen;
     try {
-        if (hooks_.chooseFiles) chosen = hooks_.chooseFiles(state_.OfflineFileName);
+        chosen = hooks_.chooseFiles(state_.OfflineFileName);
     } catch (const RuntimeError& e) {
         if (e.number != kErrCancel) report(std::current_exception());
         return;
@@ -278,40 +294,38 @@ void Playback::openSelection(const std::string& fileName) {
         open_ = false;
         ++fileGeneration_;
     }
-    guarded([&] {
-        if (hooks_.closeExportFile) hooks_.closeExportFile();
-    });
-    if (checked(hooks_.portOpen)) {
+    guarded([&] { excel_.closeExcelFile(); });
+    if (menus_.mnuOpenPort) {
         message(kPortOpenOfflineText);
         return;
     }
 
     bool clockStopped = false;
     try {
-        if (hooks_.logOff) hooks_.logOff();
+        logs_.mnuLogOffClick();
         menuEnabled(PlaybackMenu::LogOn, false);
         menuEnabled(PlaybackMenu::LogOff, false);
         menuEnabled(PlaybackMenu::OpenPort, false);
-        if (hooks_.setMenuChecked) hooks_.setMenuChecked(PlaybackMenu::FileOpen, true);
+        setFileOpenMark(true);
         menuEnabled(PlaybackMenu::OpenTerminal, false);
         buttonEnabled(PlaybackButton::OpenPort, false);
         buttonEnabled(PlaybackButton::Log, false);
 
         openFile(state_.OfflineFileName);
         setCaptionForFile();
-        if (checked(hooks_.excelChecked) && hooks_.createExportFile) hooks_.createExportFile(state_.OfflineFileName);
+        if (menus_.mnuExcel) excel_.openForOfflineFile(state_.OfflineFileName);
 
-        if (hooks_.resetPrevMessageTime) hooks_.resetPrevMessageTime();
+        graph_.PrevMessageTime = OleDate{};
         current_.MessageTime = OleDate{};
-        if (hooks_.clearCloudGraph) hooks_.clearCloudGraph();
+        display_.clearCloudGraph();
         resetOfflineState();
         clockStopped = true;
-        if (hooks_.stopClock) hooks_.stopClock();
+        clockTimer_.stopClock();
 
         state_.OfflineMsgPos.clear();
         state_.OfflineMsgNumber = 0;
         learner_.restart();
-        if (hooks_.emptyHistory) hooks_.emptyHistory();
+        history_.clear();
 
         showPlaybackButtons();
         stepForwardOrThrow();
@@ -335,9 +349,7 @@ void Playback::releaseFile() {
     reader_.close();
     open_ = false;
     ++fileGeneration_;
-    guarded([&] {
-        if (hooks_.setCaption) hooks_.setCaption(hooks_.windowTitle ? hooks_.windowTitle() : std::string(), {});
-    });
+    guarded([&] { hooks_.setCaption(windowTitle_, {}); });
 }
 
 void Playback::undoEntry(bool clockStopped) {
@@ -356,47 +368,29 @@ void Playback::undoEntry(bool clockStopped) {
         buttonEnabled(PlaybackButton::OpenPort, true);
         buttonEnabled(PlaybackButton::Log, true);
     });
-    guarded([&] {
-        if (hooks_.setMenuChecked) hooks_.setMenuChecked(PlaybackMenu::FileOpen, false);
-    });
+    guarded([&] { setFileOpenMark(false); });
     releaseFile();
-    guarded([&] {
-        if (hooks_.closeExportFile) hooks_.closeExportFile();
-    });
+    guarded([&] { excel_.closeExcelFile(); });
 }
 
 void Playback::closeOfflineFile() {
     // Leaving must always complete: every step that fails is reported and
     // the next one still runs.
     guarded([&] { hidePlaybackButtons(); });
-    guarded([&] {
-        if (hooks_.clearCloudGraph) hooks_.clearCloudGraph();
-    });
+    guarded([&] { display_.clearCloudGraph(); });
     guarded([&] { resetOfflineState(); });
-    guarded([&] {
-        if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
-    });
+    guarded([&] { display_.redrawBackscatterProfile(); });
 
     const OleDate now = clock_.now();
     current_.MessageTimeOfDay = now.timeOfDay();
     current_.MessageTime = now;
-    guarded([&] {
-        if (hooks_.resetPrevMessageTime) hooks_.resetPrevMessageTime();
-    });
-    guarded([&] {
-        if (hooks_.redrawAxisLabels) hooks_.redrawAxisLabels(true, true);
-    });
-    guarded([&] {
-        if (hooks_.refreshGraphPicture) hooks_.refreshGraphPicture();
-    });
-    guarded([&] {
-        if (hooks_.startClock) hooks_.startClock();
-    });
+    graph_.PrevMessageTime = OleDate{};
+    guarded([&] { display_.redrawAxisLabels(true, true); });
+    guarded([&] { hooks_.refreshPictures(); });
+    guarded([&] { clockTimer_.startClock(); });
 
     releaseFile();
-    guarded([&] {
-        if (hooks_.setMenuChecked) hooks_.setMenuChecked(PlaybackMenu::FileOpen, false);
-    });
+    guarded([&] { setFileOpenMark(false); });
     guarded([&] {
         menuEnabled(PlaybackMenu::LogOn, true);
         menuEnabled(PlaybackMenu::LogOff, true);
@@ -406,13 +400,9 @@ void Playback::closeOfflineFile() {
     });
 
     state_.OfflineMsgPos.clear();
-    guarded([&] {
-        if (hooks_.emptyHistory) hooks_.emptyHistory();
-    });
+    history_.clear();
     state_.StopPlayback = -1;
-    guarded([&] {
-        if (hooks_.closeExportFile) hooks_.closeExportFile();
-    });
+    guarded([&] { excel_.closeExcelFile(); });
 }
 
 // --- playing ------------------------------------------------------------------------
@@ -460,12 +450,12 @@ void Playback::playOfflineFile() {
                     stopped = true;
                     break;
                 }
-                if (checked(hooks_.showMessageChecked)) window_.add(offlineMessageWindowText(m.stamp, m.message));
-                if (checked(hooks_.linePlotChecked)) {
-                    if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+                if (menus_.mnuShowMessage) window_.add(offlineMessageWindowText(m.stamp, m.message));
+                if (menus_.mnuLinePlot) {
+                    display_.redrawBackscatterProfile();
                     r = kYieldEvery;
                 }
-                if (hooks_.plotGraphColumn) hooks_.plotGraphColumn(ring_.newest());
+                display_.plotGraphColumn(ring_.newest());
             }
 
             if (r % kYieldEvery == 0) {
@@ -485,9 +475,9 @@ void Playback::playOfflineFile() {
             if (endReached) {
                 // A Stop pressed during the last yield must not stop the next play.
                 state_.StopPlayback = 0;
-                if (checked(hooks_.autoPrintChecked)) {
+                if (menus_.mnuAutoPrint) {
                     panels_.setActionPanel("Printing Graph", kColourBlack);
-                    if (hooks_.printGraph) hooks_.printGraph();
+                    hooks_.printGraph();
                     panels_.setActionPanel("", kColourBlack);
                     waiter_.yield();
                 }
@@ -496,7 +486,7 @@ void Playback::playOfflineFile() {
                 buttonEnabled(PlaybackButton::Forward, false);
             } else {
                 state_.StopPlayback = 0;
-                if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+                display_.redrawBackscatterProfile();
                 buttonEnabled(PlaybackButton::Forward, true);
                 buttonEnabled(PlaybackButton::Play, true);
             }
@@ -538,9 +528,9 @@ void Playback::stepForwardOrThrow() {
     showMessageTime(m.stamp);
     if (!prepareOfflineMessage(settings_.CEILOMETER, m.message)) return;
     if (!takeForward(m.message, m.stamp, m.position)) return;
-    if (hooks_.plotGraphColumn) hooks_.plotGraphColumn(ring_.newest());
-    if (hooks_.redrawAxisLabels) hooks_.redrawAxisLabels(false, false);
-    if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+    display_.plotGraphColumn(ring_.newest());
+    display_.redrawAxisLabels(false, false);
+    display_.redrawBackscatterProfile();
     window_.add(offlineMessageWindowText(m.stamp, m.message));
 }
 
@@ -581,9 +571,9 @@ void Playback::stepBackOrThrow() {
         ring_.RingIndex = previousSlot(ring_.RingIndex);
         current_.MessageTime = cur->stamp;
         const Identification id = identifyAndApply(cur->message);
-        if (id.kind != 66 && hooks_.updateInstantValues) hooks_.updateInstantValues(cur->message);
-        if (hooks_.plotGraphColumnBackward) hooks_.plotGraphColumnBackward(ring_.newest());
-        if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
+        if (id.kind != 66) display_.updateInstantValues(cur->message);
+        display_.plotGraphColumnBackward(ring_.newest());
+        display_.redrawBackscatterProfile();
         window_.add(offlineMessageWindowText(cur->stamp, cur->message));
     }
     buttonEnabled(PlaybackButton::Forward, true);
@@ -600,17 +590,17 @@ void Playback::goToStartOrThrow() {
         state_.OfflineFileIndex = 2;
     }
     reader_.seek(1);
-    if (hooks_.clearCloudGraph) hooks_.clearCloudGraph();
+    display_.clearCloudGraph();
     resetOfflineState();
     state_.OfflineMsgNumber = 0;
     state_.OfflineMsgPos.clear();
-    if (hooks_.emptyHistory) hooks_.emptyHistory();
+    history_.clear();
 
     buttonEnabled(PlaybackButton::Forward, true);
     buttonEnabled(PlaybackButton::Play, true);
     stepForwardOrThrow();
-    if (hooks_.redrawBackscatterProfile) hooks_.redrawBackscatterProfile();
-    if (hooks_.redrawAxisLabels) hooks_.redrawAxisLabels(false, false);
+    display_.redrawBackscatterProfile();
+    display_.redrawAxisLabels(false, false);
 }
 
 }  // namespace nb

@@ -2,9 +2,10 @@
 // Off-line playback: replays one recorded file, or a sorted selection of
 // files, through the chain a live message takes (identification, instant
 // values, profile decoding into the ring, the time-height graph), with play,
-// stop, step forward, step back and rewind. Everything of the main window
-// and the display is reached through PlaybackHooks, so the whole mode runs
-// headless in tests; an unset hook does nothing (a reading hook reads false).
+// stop, step forward, step back and rewind. Playback is built with the
+// records, the log files, the export, the display and the clock it drives;
+// only the main window's own effects (menus, buttons, caption, boxes) are
+// hooks, and every one of them must be set.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -12,14 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "model/settings.h"
+#include "files/export.h"
+#include "files/logfile.h"
 #include "files/offlinereader.h"
+#include "files/playbackdisplay.h"
 #include "link/identify.h"
 #include "link/instrument.h"
 #include "link/intervallearner.h"
 #include "link/messagewindow.h"
 #include "link/panels.h"
+#include "model/graphstate.h"
+#include "model/history.h"
+#include "model/menustate.h"
 #include "model/records.h"
+#include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/oledate.h"
@@ -58,58 +65,28 @@ std::string offlineMessageWindowText(OleDate stamp, const std::string& prepared)
 enum class PlaybackMenu { LogOn, LogOff, OpenPort, OpenTerminal, FileOpen };
 enum class PlaybackButton { Start, Forward, Back, Play, Stop, CloseFile, OpenPort, Log };
 
+// What playback makes happen on the main window. The constructor refuses a
+// hooks record with any member unset.
 struct PlaybackHooks {
     // The file dialog with FileName preset to `preset`: nullopt on Cancel,
     // otherwise the dialog's FileName (one path, or the folder and the names
     // separated by the character 0).
     std::function<std::optional<std::string>(const std::string& preset)> chooseFiles;
 
-    // Check marks read from the main window.
-    std::function<bool()> portOpen;            // mnuOpenPort
-    std::function<bool()> showMessageChecked;  // mnuShowMessage
-    std::function<bool()> linePlotChecked;     // mnuLinePlot
-    std::function<bool()> autoPrintChecked;    // mnuAutoPrint
-    std::function<bool()> excelChecked;        // mnuExcel
-    std::function<bool()> cloudHitChecked;     // mnuCloudhit
-
-    // Menus, toolbar, caption and the green time label.
+    // Menus and toolbar buttons playback switches.
     std::function<void(PlaybackMenu, bool enabled)> setMenuEnabled;
-    std::function<void(PlaybackMenu, bool checked)> setMenuChecked;
     std::function<void(PlaybackButton, bool enabled)> setButtonEnabled;
     std::function<void(PlaybackButton, bool visible)> setButtonVisible;
-    std::function<std::string()> windowTitle;  // WindowTitle
+    // MenuState changed outside a menu command (mnuFileOpen, the view): the
+    // window shows it again.
+    std::function<void()> menuStateChanged;
     // The caption: WindowTitle alone when `path` is empty, otherwise with the
     // file's path (bytes as on disk) in brackets.
     std::function<void(const std::string& title, const std::string& path)> setCaption;
-    std::function<void(const std::string& text, Colour colour)> setTimeLabel;  // lblDateTime
-
-    // Display.
-    std::function<void()> showCloudHitView;  // a kind without profile switches the view
-    std::function<void(const std::string& message)> updateInstantValues;
-    std::function<void()> clearInstantValues;
-    std::function<void(const ProfileRecord& slot)> plotGraphColumn;
-    std::function<void(const ProfileRecord& slot)> plotGraphColumnBackward;
-    std::function<void()> clearCloudGraph;
-    std::function<void()> resetPrevMessageTime;  // PrevMessageTime = 0
-    std::function<void()> emptyHistory;          // HistoryIndex and HistoryWrapped = 0
-    // RedrawAxisLabels after raising the flags that are true; (false, false)
-    // runs it with the flags as they stand.
-    std::function<void(bool redrawX, bool redrawY)> redrawAxisLabels;
-    std::function<void()> redrawBackscatterProfile;
-    std::function<void()> refreshGraphPicture;  // picCombination.Refresh
-    std::function<void()> printGraph;           // PrintGraph
-
-    // The one-second clock and logging.
-    std::function<void()> stopClock;
-    std::function<void()> startClock;
-    std::function<void()> logOff;  // frmMain.mnuLogOff_Click
-
-    // The comma-separated export (owned elsewhere): create its file for the
-    // off-line file, close an open one (trailer, close, mnuExcel unchecked;
-    // nothing when none is open), write one row for an accepted message.
-    std::function<void(const std::string& offlineFileName)> createExportFile;
-    std::function<void()> closeExportFile;
-    std::function<void(const ProfileRecord& slot, OleDate stamp, const std::string& message)> writeExportRow;
+    // picCombination.Refresh: the drawing surfaces show their new pixels.
+    std::function<void()> refreshPictures;
+    // PrintGraph on the window's printer.
+    std::function<void()> printGraph;
 
     // The shared error box, a message box with OK only, and the main
     // window's close request (the exit question).
@@ -130,13 +107,40 @@ struct PlaybackState {
     int16_t StopPlayback = 0;  // -1 asks the play loop to stop
 };
 
+// The records playback reads and changes.
+struct PlaybackRecords {
+    Settings& settings;
+    const InstrumentParams& params;
+    CurrentMessage& current;
+    LinkState& link;
+    ProfileRing& ring;
+    GraphState& graph;
+    History& history;
+    // mnuOpenPort, mnuShowMessage, mnuLinePlot, mnuAutoPrint, mnuExcel and
+    // mnuCloudhit are read; mnuFileOpen follows the open file.
+    MenuState& menus;
+    PlaybackState& state;
+    const std::string& windowTitle;  // WindowTitle, the caption without a file
+};
+
+// What playback drives besides the records.
+struct PlaybackCollaborators {
+    Panels& panels;
+    MessageWindowText& messageWindow;
+    LogFiles& logs;
+    ExcelExport& excel;
+    PlaybackDisplay& display;
+    ClockTimer& clockTimer;
+    const Clock& clock;
+    Waiter& waiter;
+};
+
 class Playback {
 public:
-    Playback(Settings& settings, const InstrumentParams& params, CurrentMessage& current, LinkState& link,
-             ProfileRing& ring, Panels& panels, MessageWindowText& messageWindow, const Clock& clock, Waiter& waiter,
-             PlaybackHooks hooks = {});
-
-    void setHooks(PlaybackHooks hooks);
+    // Throws std::invalid_argument naming the first hook that is not set.
+    Playback(PlaybackRecords records, PlaybackCollaborators parts, PlaybackHooks hooks);
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
 
     // frmMain.OpenOfflineFile: the dialog, then openSelection.
     void openOfflineFile();
@@ -184,6 +188,7 @@ private:
     bool takeForward(const std::string& message, OleDate stamp, int64_t position);
     Identification identifyAndApply(const std::string& message);
     void decodeInto(ProfileRecord& slot, const Identification& id);
+    void setFileOpenMark(bool checked);
     void runStoppedCommand(const std::function<void()>& command);
     void stepForwardOrThrow();
     void stepBackOrThrow();
@@ -204,14 +209,22 @@ private:
     const InstrumentParams& params_;
     CurrentMessage& current_;
     ProfileRing& ring_;
+    GraphState& graph_;
+    History& history_;
+    MenuState& menus_;
+    PlaybackState& state_;
+    const std::string& windowTitle_;
     Panels& panels_;
     MessageWindowText& window_;
+    LogFiles& logs_;
+    ExcelExport& excel_;
+    PlaybackDisplay& display_;
+    ClockTimer& clockTimer_;
     const Clock& clock_;
     Waiter& waiter_;
     PlaybackHooks hooks_;
     IntervalLearner learner_;
     OfflineReader reader_;
-    PlaybackState state_;
     bool open_ = false;
     // Raised by every opening and closing of a file, so that a play loop
     // whose file was replaced or closed during a yield ends instead of

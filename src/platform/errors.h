@@ -3,6 +3,7 @@
 // Operations that touch the port, a file or the printer throw it; their
 // callers catch it and report once (or skip silently where that is the rule).
 #include <exception>
+#include <initializer_list>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,18 @@ enum ErrorNumber : int {
     kErrPortNotOpen = 8018,
     kErrCancel = 32755,
 };
+
+// A hooks record is checked when its owner is built: a hook that is not set
+// is a construction error naming the owner and the hook, never a silently
+// skipped step. Use: requireHooks("Owner", {{bool(h.a), "a"}, {bool(h.b), "b"}}).
+struct HookSet {
+    bool set;
+    const char* name;
+};
+inline void requireHooks(const char* owner, std::initializer_list<HookSet> hooks) {
+    for (const HookSet& h : hooks)
+        if (!h.set) throw std::invalid_argument(std::string(owner) + ": the hook " + h.name + " is not set");
+}
 
 // The failure being handled, as the error box shows it.
 inline RuntimeError asRuntimeError(std::exception_ptr error) {

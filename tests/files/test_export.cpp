@@ -8,10 +8,9 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "app/statusbar.h"
 #include "files/export.h"
 #include "files/logfile.h"
-#include "files/playback.h"
+#include "playbackrig.h"
 #include "link/decode.h"
 #include "link/identify.h"
 #include "platform/text.h"
@@ -343,32 +342,32 @@ TEST_F(ExportTest, FailedRowIsReportedOnceClosesTheFileAndUnchecksTheMenu) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
+TEST_F(ExportTest, AMissingWindowHookIsAConstructionError) {
+    const std::vector<std::pair<std::function<void(ExportHooks&)>, std::string>> cases = {
+        {[](ExportHooks& h) { h.showMessage = nullptr; }, "showMessage"},
+        {[](ExportHooks& h) { h.showError = nullptr; }, "showError"},
+        {[](ExportHooks& h) { h.menuStateChanged = nullptr; }, "menuStateChanged"},
+    };
+    for (const auto& [unset, name] : cases) {
+        ExportHooks h = hooks();
+        unset(h);
+        try {
+            ExcelExport other(settings, params, current, graph, menus, playback, clock, h);
+            ADD_FAILURE() << name << " unset was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+}
+
 // Off-line playback with the export on, headless: every played message is a
 // row whose samples are the message's decoded profile; stepping back writes
 // nothing; leaving off-line mode closes the file.
-TEST_F(ExportTest, PlaybackWritesOneRowPerMessageWithItsDecodedProfile) {
-    LinkState link;
-    ProfileRing ring;
-    CountingBeeper beeper;
-    StatusBarModel panels{beeper, [] { return false; }};
-    MessageWindowText window;
-    FakeWaiter waiter{clock};
-    Playback pb{settings, params, current, link, ring, panels, window, clock, waiter};
-    PlaybackHooks h;
-    h.portOpen = [this] { return menus.mnuOpenPort; };
-    h.excelChecked = [this] { return menus.mnuExcel; };
-    h.setMenuChecked = [this](PlaybackMenu m, bool on) {
-        if (m == PlaybackMenu::FileOpen) menus.mnuFileOpen = on;
-    };
-    h.createExportFile = [this](const std::string& name) { exp.openForOfflineFile(name); };
-    h.closeExportFile = [this] { exp.closeExcelFile(); };
-    h.writeExportRow = [this](const ProfileRecord& slot, OleDate stamp, const std::string& m) {
-        exp.writeExcelRow(slot, stamp, m);
-    };
-    h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
-    h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
-    pb.setHooks(h);
-
+TEST(ExportPlayback, PlaybackWritesOneRowPerMessageWithItsDecodedProfile) {
+    testutil::PlaybackRig rig;
+    const Settings& settings = rig.settings;
+    const InstrumentParams& params = rig.params;
+    GraphState& graph = rig.graph;
     graph.BackRowLow = 2;
     graph.BackRowHigh = 514;
     const OleDate t0 = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
@@ -381,17 +380,17 @@ TEST_F(ExportTest, PlaybackWritesOneRowPerMessageWithItsDecodedProfile) {
         messages.push_back(sim::buildMessage(kNX29, i < 8 ? 1726 : 1723, o));
         log += logRecord(addSeconds(t0, 15LL * i), messages.back());
     }
-    testutil::writeFile(path("P.DAT"), log + trailerLine(t0));
+    rig.write("P.DAT", log + trailerLine(t0));
 
-    menus.mnuExcel = true;  // checked before the file is opened
-    pb.openSelection(path("P.DAT"));
-    pb.stepBackOffline();
-    pb.stepBackOffline();
-    pb.closeOfflineFile();
-    EXPECT_FALSE(menus.mnuExcel);
-    EXPECT_TRUE(errors.empty());
+    rig.menus.mnuExcel = true;  // checked before the file is opened
+    rig.pb.openSelection(rig.path("P.DAT"));
+    rig.pb.stepBackOffline();
+    rig.pb.stepBackOffline();
+    rig.pb.closeOfflineFile();
+    EXPECT_FALSE(rig.menus.mnuExcel);
+    EXPECT_TRUE(rig.errors.empty());
 
-    const auto lines = splitLines(testutil::readFile(path("P.txt")));
+    const auto lines = splitLines(testutil::readFile(rig.path("P.txt")));
     ASSERT_EQ(lines.size(), 3u + 2u + messages.size() + 1u);
     EXPECT_EQ(splitFields(lines[3]).size(), 8u + 1539u);  // samples 2 .. 1540
     for (std::size_t i = 0; i < messages.size(); ++i) {
@@ -412,25 +411,11 @@ TEST_F(ExportTest, PlaybackWritesOneRowPerMessageWithItsDecodedProfile) {
 // Plays a small log file with the export on and leaves the export in
 // $TMPDIR (default /tmp) for a look by eye. Not part of the test run:
 //   test_files --gtest_also_run_disabled_tests --gtest_filter='*LookAtAnExport*'
-TEST_F(ExportTest, DISABLED_LookAtAnExport) {
+TEST(ExportPlayback, DISABLED_LookAtAnExport) {
     const char* tmp = std::getenv("TMPDIR");
     const std::string folder = std::string(tmp ? tmp : "/tmp");
-    LinkState link;
-    ProfileRing ring;
-    CountingBeeper beeper;
-    StatusBarModel panels{beeper, [] { return false; }};
-    MessageWindowText window;
-    FakeWaiter waiter{clock};
-    Playback pb{settings, params, current, link, ring, panels, window, clock, waiter};
-    PlaybackHooks h;
-    h.excelChecked = [this] { return menus.mnuExcel; };
-    h.createExportFile = [this](const std::string& name) { exp.openForOfflineFile(name); };
-    h.closeExportFile = [this] { exp.closeExcelFile(); };
-    h.writeExportRow = [this](const ProfileRecord& slot, OleDate stamp, const std::string& m) {
-        exp.writeExcelRow(slot, stamp, m);
-    };
-    pb.setHooks(h);
-    graph.BackRowLow = 0;
+    testutil::PlaybackRig rig;
+    rig.graph.BackRowLow = 0;
     const OleDate t0 = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
     std::string log = headerLines(t0);
     for (int i = 0; i < 5; ++i) {
@@ -440,10 +425,10 @@ TEST_F(ExportTest, DISABLED_LookAtAnExport) {
     }
     testutil::writeFile(folder + "/nubiron-export.DAT", log + trailerLine(t0));
     std::remove((folder + "/nubiron-export.txt").c_str());
-    menus.mnuExcel = true;
-    pb.openSelection(folder + "/nubiron-export.DAT");
-    pb.closeOfflineFile();
-    EXPECT_TRUE(errors.empty());
+    rig.menus.mnuExcel = true;
+    rig.pb.openSelection(folder + "/nubiron-export.DAT");
+    rig.pb.closeOfflineFile();
+    EXPECT_TRUE(rig.errors.empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace nb {
@@ -111,16 +113,18 @@ protected:
         folder = dir.path().toStdString();
         settings.Log_File_Path = folder;
         clock.set(at(14, 20));
-        LogHooks hooks;
-        hooks.setLogMenus = [this](bool on) { menus.push_back(on); };
-        hooks.setLogButton = [this](bool p) { buttons.push_back(p); };
-        hooks.setCaption = [this](const std::string& t, const std::string& p) {
+        logs = std::make_unique<LogFiles>(settings, menus, panels, clock, writer, starter, disk, hooks());
+        logs->windowTitle = "NUBIRON - Port 1";
+    }
+    LogHooks hooks() {
+        LogHooks h;
+        h.menuStateChanged = [this] { ++menuChanges; };
+        h.setCaption = [this](const std::string& t, const std::string& p) {
             caption = p.empty() ? t : loggingTitle(t, p);
         };
-        hooks.showError = [this](const RuntimeError& e) { errorBoxes.push_back(e.number); };
-        hooks.showMessage = [this](const std::string& t) { messages.push_back(t); };
-        logs = std::make_unique<LogFiles>(settings, panels, clock, writer, starter, disk, hooks);
-        logs->windowTitle = "NUBIRON - Port 1";
+        h.showError = [this](const RuntimeError& e) { errorBoxes.push_back(e.number); };
+        h.showMessage = [this](const std::string& t) { messages.push_back(t); };
+        return h;
     }
     std::string file(const std::string& name) const { return folder + "/" + name; }
 
@@ -133,7 +137,8 @@ protected:
     FakeProcessStarter starter;
     FakeDiskSpace disk;
     std::unique_ptr<LogFiles> logs;
-    std::vector<bool> menus, buttons;
+    MenuState menus;
+    int menuChanges = 0;
     std::string caption = "NUBIRON - Port 1";
     std::vector<int> errorBoxes;
     std::vector<std::string> messages;
@@ -146,8 +151,10 @@ TEST_F(LogFilesTest, LoggingOnWritesHeaderAndShowsTheFileInTheCaption) {
     EXPECT_EQ(readFile(file("A6121314.DAT")), headerLines(at(14, 20)));
     EXPECT_EQ(caption, "NUBIRON - Port 1  [" + file("A6121314.DAT") + "]");
     EXPECT_EQ(panels.log, "LOG ON");
-    EXPECT_EQ(menus, std::vector<bool>{true});
-    EXPECT_EQ(buttons, std::vector<bool>{true});
+    EXPECT_TRUE(menus.mnuLogOn);
+    EXPECT_FALSE(menus.mnuLogOff);
+    EXPECT_TRUE(menus.buttons.Log);
+    EXPECT_GT(menuChanges, 0);
     EXPECT_EQ(formatTime(logs->state.LogFileStart), "12:00:00");
 }
 
@@ -204,8 +211,9 @@ TEST_F(LogFilesTest, DiskFullStopsLoggingWithoutTrailer) {
     logs->writeMessageToLog(logs->state.LogFileNum, "msg");
     EXPECT_FALSE(logs->loggingOn());
     EXPECT_EQ(panels.log, "DISK FULL");
-    EXPECT_EQ(menus, (std::vector<bool>{true, false}));
-    EXPECT_EQ(buttons, std::vector<bool>{true});  // button and caption stay
+    EXPECT_FALSE(menus.mnuLogOn);
+    EXPECT_TRUE(menus.mnuLogOff);
+    EXPECT_TRUE(menus.buttons.Log);  // button and caption stay
     EXPECT_NE(caption.find("["), std::string::npos);
     EXPECT_TRUE(errorBoxes.empty());
 
@@ -312,10 +320,13 @@ TEST(LogZip, ZipProgramGetsThePathsByteForByte) {
         SystemProcessStarter starter;
         FakeDiskSpace disk;
         std::vector<std::string> boxes;
+        MenuState menus;
         LogHooks hooks;
+        hooks.menuStateChanged = [] {};
+        hooks.setCaption = [](const std::string&, const std::string&) {};
         hooks.showError = [&](const RuntimeError& e) { boxes.push_back(e.what()); };
         hooks.showMessage = [&](const std::string& t) { boxes.push_back(t); };
-        LogFiles logs(settings, panels, clock, writer, starter, disk, hooks);
+        LogFiles logs(settings, menus, panels, clock, writer, starter, disk, hooks);
         logs.mnuLogOnClick();
         ASSERT_TRUE(logs.loggingOn());
         logs.mnuLogOffClick();
@@ -335,7 +346,9 @@ TEST_F(LogFilesTest, FailedCreationReportsAndLeavesLoggingOff) {
     EXPECT_FALSE(logs->loggingOn());
     EXPECT_EQ(logs->state.LogFileNum, 0);
     EXPECT_EQ(errorBoxes, std::vector<int>{kErrPathNotFound});
-    EXPECT_EQ(buttons, std::vector<bool>{false});
+    EXPECT_FALSE(menus.buttons.Log);
+    EXPECT_FALSE(menus.mnuLogOn);
+    EXPECT_TRUE(menus.mnuLogOff);
 
     // A length without whole hours fails before any file is written.
     settings.Log_File_Path = folder;
@@ -374,6 +387,47 @@ TEST_F(LogFilesTest, ShutdownAppendsTheTrailerWithoutZipping) {
     logs->closeAtShutdown();
     EXPECT_TRUE(starter.calls.empty());
     EXPECT_EQ(readFile(file("A6121314.DAT")), headerLines(at(14, 20)) + trailerLine(at(15, 0)));
+}
+
+// A command from the menu may have changed its own check mark already; after
+// it the marks say whether logging really is on.
+TEST_F(LogFilesTest, MarksFollowTheRealStateAfterEachCommand) {
+    menus.mnuLogOn = true;  // a click on Log On that could not start logging
+    menus.mnuLogOff = false;
+    settings.Log_File_Path = folder + "/missing";
+    logs->mnuLogOnClick();
+    EXPECT_FALSE(menus.mnuLogOn);
+    EXPECT_TRUE(menus.mnuLogOff);
+
+    settings.Log_File_Path = folder;
+    logs->mnuLogOnClick();
+    menus.mnuLogOn = false;  // a second click on Log On while logging
+    logs->mnuLogOnClick();
+    EXPECT_TRUE(menus.mnuLogOn);
+    EXPECT_TRUE(menus.buttons.Log);
+    logs->mnuLogOffClick();
+    EXPECT_FALSE(menus.mnuLogOn);
+    EXPECT_TRUE(menus.mnuLogOff);
+    EXPECT_FALSE(menus.buttons.Log);
+}
+
+TEST_F(LogFilesTest, AMissingWindowHookIsAConstructionError) {
+    const std::vector<std::pair<std::function<void(LogHooks&)>, std::string>> cases = {
+        {[](LogHooks& h) { h.menuStateChanged = nullptr; }, "menuStateChanged"},
+        {[](LogHooks& h) { h.setCaption = nullptr; }, "setCaption"},
+        {[](LogHooks& h) { h.showError = nullptr; }, "showError"},
+        {[](LogHooks& h) { h.showMessage = nullptr; }, "showMessage"},
+    };
+    for (const auto& [unset, name] : cases) {
+        LogHooks h = hooks();
+        unset(h);
+        try {
+            LogFiles other(settings, menus, panels, clock, writer, starter, disk, h);
+            ADD_FAILURE() << name << " unset was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST_F(LogFilesTest, WriteTestLeavesAForeignTestFileAlone) {

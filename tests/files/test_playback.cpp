@@ -1,4 +1,3 @@
-#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
 #include <array>
@@ -10,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/statusbar.h"
-#include "files/logfile.h"
 #include "files/offlinemessageentry.h"
-#include "files/playback.h"
+#include "files/playbackrig.h"
 #include "link/decode.h"
 #include "link/instrument.h"
 #include "platform/palette.h"
@@ -30,18 +27,6 @@ const std::string EOT(1, '\x04');
 // own that a global initialiser could run before.
 OleDate start() { return OleDate::fromParts(2026, 12, 14, 12, 0, 0); }
 
-// A waiter whose yield lets a test press a button in the middle of a play.
-class ButtonWaiter final : public Waiter {
-public:
-    std::function<void(int yieldCount)> onYield;
-    void waitStep(int) override {}
-    void yield() override {
-        ++yields;
-        if (onYield) onYield(yields);
-    }
-    int yields = 0;
-};
-
 // One placed column, as the graph was asked to draw it.
 struct Column {
     int number;  // OfflineMsgNumber at the time
@@ -52,77 +37,14 @@ struct Column {
     std::array<int32_t, kProfileEntries> profile;
 };
 
-class PlaybackTest : public ::testing::Test {
+class PlaybackTest : public ::testing::Test, public testutil::PlaybackRig {
 protected:
-    QTemporaryDir dir;
-    Settings settings;
-    InstrumentParams params;
-    CurrentMessage current;
-    LinkState link;
-    ProfileRing ring;
-    CountingBeeper beeper;
-    StatusBarModel panels{beeper, [this] { return portOpen; }};
-    MessageWindowText window;
-    FakeClock clock{OleDate::fromParts(2027, 1, 2, 3, 4, 5)};
-    ButtonWaiter waiter;
-    Playback pb{settings, params, current, link, ring, panels, window, clock, waiter};
-
-    std::vector<std::string> boxes;
-    std::vector<int> errors;
-    std::vector<std::string> calls;
-    std::string caption;
-    std::string timeLabel;
-    Colour timeColour = -1;
     std::vector<Column> forward;
     std::vector<Column> backward;
-    std::map<PlaybackMenu, bool> menuEnabled, menuChecked;
-    std::map<PlaybackButton, bool> buttonEnabled, buttonVisible;
-    bool portOpen = false;
-    bool excel = false;
-    bool showMessages = false;
 
     void SetUp() override {
-        useType(kNX29);
-        PlaybackHooks h;
-        h.portOpen = [this] { return portOpen; };
-        h.excelChecked = [this] { return excel; };
-        h.showMessageChecked = [this] { return showMessages; };
-        h.setMenuEnabled = [this](PlaybackMenu m, bool on) { menuEnabled[m] = on; };
-        h.setMenuChecked = [this](PlaybackMenu m, bool on) { menuChecked[m] = on; };
-        h.setButtonEnabled = [this](PlaybackButton b, bool on) { buttonEnabled[b] = on; };
-        h.setButtonVisible = [this](PlaybackButton b, bool on) { buttonVisible[b] = on; };
-        h.windowTitle = [] { return std::string("Nubiron"); };
-        h.setCaption = [this](const std::string& t, const std::string& p) {
-            caption = p.empty() ? t : loggingTitle(t, p);
-        };
-        h.setTimeLabel = [this](const std::string& t, Colour colour) {
-            timeLabel = t;
-            timeColour = colour;
-        };
-        h.plotGraphColumn = [this](const ProfileRecord& r) { forward.push_back(column(r)); };
-        h.plotGraphColumnBackward = [this](const ProfileRecord& r) { backward.push_back(column(r)); };
-        h.redrawAxisLabels = [this](bool x, bool y) {
-            calls.push_back(std::string("axes:") + (x ? "x" : "-") + (y ? "y" : "-"));
-        };
-        h.stopClock = [this] { calls.push_back("stopClock"); };
-        h.startClock = [this] { calls.push_back("startClock"); };
-        h.logOff = [this] { calls.push_back("logOff"); };
-        h.clearCloudGraph = [this] { calls.push_back("clearGraph"); };
-        h.closeExportFile = [this] { calls.push_back("closeExport"); };
-        h.createExportFile = [this](const std::string& p) { calls.push_back("createExport:" + p); };
-        h.writeExportRow = [this](const ProfileRecord&, OleDate, const std::string&) {
-            calls.push_back("row:" + std::to_string(pb.state().OfflineMsgNumber));
-        };
-        h.requestClose = [this] { calls.push_back("requestClose"); };
-        h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
-        h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
-        pb.setHooks(h);
-    }
-
-    void useType(int16_t code) {
-        settings.CEILOMETER = code;
-        applyInstrumentType(code, false, params, settings.Message_Interval, settings.Compress,
-                            [](const std::string& d) { return d; });
+        onColumn = [this](const ProfileRecord& r) { forward.push_back(column(r)); };
+        onBackward = [this](const ProfileRecord& r) { backward.push_back(column(r)); };
     }
 
     Column column(const ProfileRecord& r) {
@@ -130,13 +52,6 @@ protected:
         return Column{pb.state().OfflineMsgNumber, current.MessageTime, current.MsgType, r.Valid,
                       open == std::string::npos ? std::string() : caption.substr(open + 1, caption.size() - open - 2),
                       r.Profile};
-    }
-
-    std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
-
-    std::string write(const std::string& name, const std::string& bytes) {
-        testutil::writeFile(path(name), bytes);
-        return path(name);
     }
 
     // A log file of `count` newer-family profile messages, 15 s apart from
@@ -249,7 +164,7 @@ TEST_F(PlaybackTest, VisibilityModelMessagesReplayByteForByte) {
         stamps.push_back(addSeconds(start(), 15LL * static_cast<long long>(sent.size())));
         file += logRecord(stamps.back(), sent.back());
     }
-    showMessages = true;
+    menus.mnuShowMessage = true;
     pb.openSelection(write("V66.DAT", file + trailerLine(start())));
 
     ASSERT_EQ(forward.size(), sent.size());
@@ -267,6 +182,19 @@ TEST_F(PlaybackTest, VisibilityModelMessagesReplayByteForByte) {
     }
     EXPECT_EQ(window.text(), shown);
     EXPECT_EQ(count(kEndOfFileText), 1);
+}
+
+// A kind without a profile shows the cloud-hit view, unless it is shown.
+TEST_F(PlaybackTest, AKindWithoutProfileSwitchesToTheCloudHitView) {
+    for (bool shown : {true, false}) {
+        menus.mnuCloudhit = shown;
+        calls.clear();
+        const std::string file = headerLines(start()) + logRecord(start(), sim::buildMessage(kNX29, 1725, {}));
+        pb.openSelection(write("msg25.dat", file));
+        ASSERT_EQ(forward.size(), shown ? 1u : 2u);
+        EXPECT_EQ(forward.back().kind, 1725);
+        EXPECT_EQ(called("cloudHitView"), !shown) << shown;
+    }
 }
 
 // --- files and selections --------------------------------------------------------
@@ -414,16 +342,20 @@ TEST_F(PlaybackTest, FileCutShortUnderPlaybackGivesSavedMessageInvalid) {
 }
 
 TEST_F(PlaybackTest, ExportRowsComeFromPlayAndStepForwardOnly) {
-    excel = true;
+    menus.mnuExcel = true;
     pb.openSelection(write("a.dat", logFile(4)));
+    EXPECT_EQ(exportRows().size(), 4u);
     pb.goToStartOfFile();
     pb.stepForwardOffline();
-    calls.clear();
+    const auto before = exportRows();
+    ASSERT_EQ(before.size(), 6u);
     pb.stepBackOffline();
     ASSERT_EQ(backward.size(), 1u);
-    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("row:", 0) == 0; }));
+    EXPECT_EQ(exportRows(), before);
     pb.stepForwardOffline();
-    EXPECT_TRUE(called("row:2"));
+    const auto after = exportRows();
+    ASSERT_EQ(after.size(), 7u);
+    EXPECT_EQ(after.back(), before.back()) << "message 2 again";
 }
 
 TEST_F(PlaybackTest, StepBackAtTheFirstMessageChangesNothing) {
@@ -469,17 +401,27 @@ TEST_F(PlaybackTest, OverLongRecordInTheMiddleIsReportedAndPlaybackGoesOn) {
 // --- entering and leaving ---------------------------------------------------------------------
 
 TEST_F(PlaybackTest, EnteringStopsLoggingAndClockAndLeavingGivesThemBack) {
-    excel = true;
+    menus.mnuExcel = true;
+    logs.mnuLogOnClick();
+    ASSERT_TRUE(logs.loggingOn());
+    history.HistoryIndex = 5;
+    history.HistoryWrapped = -1;
+    graph.PrevMessageTime = start();
     const std::string file = write("A6121314.DAT", logFile(3));
     pb.openSelection(file);
-    EXPECT_TRUE(called("logOff"));
+    EXPECT_FALSE(logs.loggingOn());
+    EXPECT_FALSE(menus.mnuLogOn);
+    EXPECT_FALSE(menus.buttons.Log);
     EXPECT_TRUE(called("stopClock"));
-    EXPECT_TRUE(called("createExport:" + file));
-    EXPECT_TRUE(called("row:1"));
-    EXPECT_TRUE(called("row:3"));
+    EXPECT_EQ(graph.PrevMessageTime, OleDate{});
+    EXPECT_EQ(history.HistoryIndex, 0);
+    EXPECT_EQ(history.HistoryWrapped, 0);
+    EXPECT_TRUE(excel.fileOpen());
+    EXPECT_EQ(excel.fileName(), exportFileName(file));
+    EXPECT_EQ(exportRows().size(), 3u);
     for (auto m : {PlaybackMenu::LogOn, PlaybackMenu::LogOff, PlaybackMenu::OpenPort, PlaybackMenu::OpenTerminal})
         EXPECT_FALSE(menuEnabled[m]);
-    EXPECT_TRUE(menuChecked[PlaybackMenu::FileOpen]);
+    EXPECT_TRUE(menus.mnuFileOpen);
     EXPECT_FALSE(buttonEnabled[PlaybackButton::OpenPort]);
     EXPECT_FALSE(buttonEnabled[PlaybackButton::Log]);
     EXPECT_TRUE(buttonVisible[PlaybackButton::CloseFile]);
@@ -489,12 +431,18 @@ TEST_F(PlaybackTest, EnteringStopsLoggingAndClockAndLeavingGivesThemBack) {
     EXPECT_TRUE(pb.offlineFileOpen());
 
     calls.clear();
+    graph.PrevMessageTime = start();
+    const int shown = menuChanges;
     pb.closeOfflineFile();
     EXPECT_TRUE(called("startClock"));
-    EXPECT_TRUE(called("closeExport"));
+    EXPECT_FALSE(excel.fileOpen());
+    EXPECT_FALSE(menus.mnuExcel);
+    EXPECT_EQ(exportRows().size(), 3u);
     EXPECT_TRUE(called("axes:xy"));
     for (auto m : {PlaybackMenu::LogOn, PlaybackMenu::LogOff, PlaybackMenu::OpenPort}) EXPECT_TRUE(menuEnabled[m]);
-    EXPECT_FALSE(menuChecked[PlaybackMenu::FileOpen]);
+    EXPECT_FALSE(menus.mnuFileOpen);
+    EXPECT_GT(menuChanges, shown) << "the window shows the marks again";
+    EXPECT_EQ(graph.PrevMessageTime, OleDate{});
     EXPECT_TRUE(buttonEnabled[PlaybackButton::OpenPort]);
     EXPECT_TRUE(buttonEnabled[PlaybackButton::Log]);
     for (auto b : {PlaybackButton::Start, PlaybackButton::Forward, PlaybackButton::Back, PlaybackButton::Play,
@@ -508,10 +456,12 @@ TEST_F(PlaybackTest, EnteringStopsLoggingAndClockAndLeavingGivesThemBack) {
 }
 
 TEST_F(PlaybackTest, OpenPortRefusesOffLineMode) {
-    portOpen = true;
+    menus.mnuOpenPort = true;
+    logs.mnuLogOnClick();
     pb.openSelection(write("a.dat", logFile(3)));
     EXPECT_EQ(boxes, std::vector<std::string>{kPortOpenOfflineText});
-    EXPECT_FALSE(called("logOff"));
+    EXPECT_TRUE(logs.loggingOn());
+    EXPECT_FALSE(menus.mnuFileOpen);
     EXPECT_FALSE(called("stopClock"));
     EXPECT_TRUE(forward.empty());
     EXPECT_FALSE(pb.offlineFileOpen());
@@ -524,27 +474,50 @@ TEST_F(PlaybackTest, MissingFileIsReportedAndTheEntryUndone) {
         EXPECT_TRUE(menuEnabled[m]);
     EXPECT_TRUE(buttonEnabled[PlaybackButton::OpenPort]);
     EXPECT_TRUE(buttonEnabled[PlaybackButton::Log]);
-    EXPECT_FALSE(menuChecked[PlaybackMenu::FileOpen]);
+    EXPECT_FALSE(menus.mnuFileOpen);
     EXPECT_FALSE(called("stopClock"));
     EXPECT_FALSE(pb.offlineFileOpen());
     EXPECT_TRUE(forward.empty());
 }
 
 TEST_F(PlaybackTest, FailureAfterTheClockStoppedReturnsFullyOnLine) {
-    PlaybackHooks h;
-    h.stopClock = [this] { calls.push_back("stopClock"); };
-    h.startClock = [this] { calls.push_back("startClock"); };
-    h.setButtonVisible = [this](PlaybackButton b, bool on) { buttonVisible[b] = on; };
-    h.setMenuEnabled = [this](PlaybackMenu m, bool on) { menuEnabled[m] = on; };
-    h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
-    h.updateInstantValues = [](const std::string&) { throw RuntimeError(kErrOverflow, "Overflow"); };
-    pb.setHooks(h);
+    onInstantValues = [](const std::string&) { throw RuntimeError(kErrOverflow, "Overflow"); };
     pb.openSelection(write("a.dat", logFile(3)));
     EXPECT_EQ(errors, std::vector<int>{kErrOverflow});
     EXPECT_TRUE(called("startClock"));
     EXPECT_FALSE(buttonVisible[PlaybackButton::CloseFile]);
     EXPECT_TRUE(menuEnabled[PlaybackMenu::OpenTerminal]);
     EXPECT_FALSE(pb.offlineFileOpen());
+}
+
+// Each window effect is a hook; one left unset is refused at construction
+// instead of being skipped at run time.
+TEST(PlaybackWiring, AMissingWindowHookIsAConstructionError) {
+    using H = PlaybackHooks;
+    const std::vector<std::pair<std::function<void(H&)>, std::string>> cases = {
+        {[](H& h) { h.chooseFiles = nullptr; }, "chooseFiles"},
+        {[](H& h) { h.setMenuEnabled = nullptr; }, "setMenuEnabled"},
+        {[](H& h) { h.setButtonEnabled = nullptr; }, "setButtonEnabled"},
+        {[](H& h) { h.setButtonVisible = nullptr; }, "setButtonVisible"},
+        {[](H& h) { h.menuStateChanged = nullptr; }, "menuStateChanged"},
+        {[](H& h) { h.setCaption = nullptr; }, "setCaption"},
+        {[](H& h) { h.refreshPictures = nullptr; }, "refreshPictures"},
+        {[](H& h) { h.printGraph = nullptr; }, "printGraph"},
+        {[](H& h) { h.showError = nullptr; }, "showError"},
+        {[](H& h) { h.showMessage = nullptr; }, "showMessage"},
+        {[](H& h) { h.requestClose = nullptr; }, "requestClose"},
+    };
+    testutil::PlaybackRig rig;
+    for (const auto& [unset, name] : cases) {
+        H hooks = rig.windowHooks();
+        unset(hooks);
+        try {
+            Playback pb(rig.records(), rig.parts(), hooks);
+            ADD_FAILURE() << name << " unset was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
 }
 
 // --- play, stop and close during the play ----------------------------------------------------
@@ -616,15 +589,10 @@ TEST_F(PlaybackTest, MessagesBeyondWhatAFileMayHoldAreNeitherCountedNorDrawn) {
     std::string file;
     file.reserve(static_cast<std::size_t>(kMaxOfflineMessages + 2) * 32);
     for (int i = 0; i < kMaxOfflineMessages + 2; ++i) file += logRecord(addSeconds(start(), i), "AB\r\n" + ETX);
-    PlaybackHooks h;
-    long long plotted = 0;
-    h.plotGraphColumn = [&](const ProfileRecord&) { ++plotted; };
-    h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
-    h.requestClose = [this] { calls.push_back("requestClose"); };
-    pb.setHooks(h);
+    onColumn = nullptr;  // a copy of every column would be a quarter of a gigabyte
     pb.openSelection(write("huge.dat", file));
     EXPECT_EQ(pb.state().OfflineMsgNumber, kMaxOfflineMessages);
-    EXPECT_EQ(plotted, kMaxOfflineMessages);
+    EXPECT_EQ(columns, kMaxOfflineMessages);
     EXPECT_EQ(boxes, std::vector<std::string>{kTooLongFileText});
     EXPECT_TRUE(called("requestClose"));
     EXPECT_FALSE(pb.playing());

@@ -29,6 +29,7 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "sim/generator.h"
+#include "playbackrig.h"
 #include "test_util.h"
 
 using namespace nb;
@@ -119,7 +120,8 @@ std::vector<Taken> readAccepted(const std::string& path, int16_t type, int* rawC
     return out;
 }
 
-bool isPrefix(const std::vector<Taken>& part, const std::vector<Taken>& whole) {
+template <class T>
+bool isPrefix(const std::vector<T>& part, const std::vector<T>& whole) {
     return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
@@ -142,44 +144,30 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-// A waiter that never waits: the play loop runs straight through.
-class NoWaiter final : public Waiter {
-public:
-    void waitStep(int) override {}
-    void yield() override {}
-};
-
-// Playback with every display hook recorded as far as the test needs it.
-struct PlaybackRig {
-    explicit PlaybackRig(int16_t type) {
-        settings.CEILOMETER = type;
-        applyInstrumentType(type, false, params, settings.Message_Interval, settings.Compress,
-                            [](const std::string& d) { return d; });
-        PlaybackHooks h;
-        h.excelChecked = [] { return true; };
-        h.showMessageChecked = [] { return true; };
-        h.writeExportRow = [this](const ProfileRecord&, OleDate stamp, const std::string& text) {
-            exported.push_back({text, stamp.value});
-        };
-        h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
-        h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
-        pb.setHooks(h);
+// Playback with the export on and every message-window entry kept, so that
+// what it played can be compared with what the reader accepts.
+struct PlaybackRig : testutil::PlaybackRig {
+    explicit PlaybackRig(int16_t type) : testutil::PlaybackRig(type) {
+        menus.mnuExcel = true;
+        menus.mnuShowMessage = true;
+        keepWindowEntries();
     }
-
-    Settings settings;
-    InstrumentParams params;
-    CurrentMessage current;
-    LinkState link;
-    ProfileRing ring;
-    KeyedPanels panels;
-    MessageWindowText window;
-    FakeClock clock;
-    NoWaiter waiter;
-    Playback pb{settings, params, current, link, ring, panels, window, clock, waiter};
-    std::vector<Taken> exported;
-    std::vector<std::string> boxes;
-    std::vector<int> errors;
+    // The played messages as the window showed them (the reader's reports
+    // left out).
+    std::vector<std::string> played() const {
+        std::vector<std::string> out;
+        for (const std::string& e : windowEntries)
+            if (e.size() >= 22 && e[0] == '-' && e.compare(20, 2, CRLF) == 0) out.push_back(e);
+        return out;
+    }
 };
+
+// The window entries of messages taken for playback.
+std::vector<std::string> shown(const std::vector<Taken>& taken) {
+    std::vector<std::string> out;
+    for (const Taken& t : taken) out.push_back(offlineMessageWindowText(OleDate{t.stamp}, t.text));
+    return out;
+}
 
 class RobustLogFiles : public ::testing::Test {
 protected:
@@ -271,7 +259,7 @@ TEST_F(RobustLogFiles, AMessageCutJustAfterItsEtxIsNotPlayedWithMadeUpCheckDigit
 
         PlaybackRig rig(cases[i].type);
         rig.pb.openSelection(file);
-        EXPECT_EQ(rig.exported.size(), cases[i].accepted) << "case " << i;
+        EXPECT_EQ(rig.played().size(), cases[i].accepted) << "case " << i;
         EXPECT_TRUE(rig.errors.empty()) << "case " << i;
         rig.pb.closeOfflineFile();
     }
@@ -361,7 +349,7 @@ TEST_F(RobustLogFiles, GarbageOfEveryKindNeverCrashesReaderOrPlayback) {
 
             PlaybackRig rig(type);
             rig.pb.openSelection(file);
-            EXPECT_EQ(rig.exported, taken) << "type " << type << ", seed " << seed;
+            EXPECT_EQ(rig.played(), shown(taken)) << "type " << type << ", seed " << seed;
             EXPECT_TRUE(rig.errors.empty()) << "type " << type << ", seed " << seed;
             for (int i = 0; i < 35; ++i) rig.pb.stepBackOffline();
             for (int i = 0; i < 3; ++i) rig.pb.stepForwardOffline();
@@ -381,14 +369,14 @@ TEST_F(RobustLogFiles, PlaybackOfCutFilesTakesOnlyWholeMessages) {
         writeFile(full, whole);
         PlaybackRig reference(type);
         reference.pb.openSelection(full);
-        ASSERT_FALSE(reference.exported.empty());
+        ASSERT_FALSE(reference.played().empty());
         for (int i = 0; i < 12; ++i) {
             const std::size_t cut = static_cast<std::size_t>(rng.in(0, static_cast<long long>(whole.size())));
             const std::string file = path("cut.DAT");
             writeFile(file, whole.substr(0, cut));
             PlaybackRig rig(type);
             rig.pb.openSelection(file);
-            EXPECT_TRUE(isPrefix(rig.exported, reference.exported)) << "type " << type << ", cut " << cut;
+            EXPECT_TRUE(isPrefix(rig.played(), reference.played())) << "type " << type << ", cut " << cut;
             for (int k = 0; k < 35; ++k) rig.pb.stepBackOffline();
             rig.pb.closeOfflineFile();
         }
