@@ -1,4 +1,4 @@
-// The off-line playback's and the receive clock's wiring into the core.
+// The off-line playback's wiring into the core.
 #include "app/programcore.h"
 
 namespace nb {
@@ -101,19 +101,6 @@ void ProgramCore::buildPlayback() {
     e.showError = [this](const RuntimeError& err) { win_.showErrorBox(err); };
     e.menuStateChanged = [this] { win_.showMenuState(); };
     excel = std::make_unique<ExcelExport>(settings, params, current, graph, menuState, playback->state(), clock, e);
-
-    ReceiveClock::Hooks c;
-    c.playing = [this] { return playback->playing(); };
-    c.logOn = [this] { return logs->loggingOn(); };
-    c.rollLogSliceIfDue = [this] { logs->rollLogSliceIfDue(); };
-    c.logDriveFreeBytes = [this] { return logs->logDriveFreeBytes(); };
-    c.setDateTimeLabel = [this](const std::string& caption, Colour colour) { instant->setDateTime(caption, colour); };
-    c.valuesFrameCaption = [this] { return instant->valuesCaption(); };
-    c.setValuesFrame = [this](const std::string& caption, Colour colour) { instant->setValuesFrame(caption, colour); };
-    c.unitText = [this] { return graph.UnitText; };
-    c.sendModemInit = [this](const std::string& s) { port->sendModemInit(s); };
-    receiveClock = std::make_unique<ReceiveClock>(*com, clock, settings, params, current, link, panels,
-                                                  [this](const std::string& m) { handler->handleMessage(m); }, c);
 }
 
 }  // namespace nb
