@@ -81,7 +81,12 @@ struct Rig {
     GraphState st;
     Canvas pic{1900, 1000};
     InstantValues values{s, st, msg, params, &panels};
-    TimeHeightGraph graph{pic, st, s, msg, params, values.captions, &panels};
+    Axes axes{AxesPictures{}, st, s, msg};
+    CloudGrid grid{pic, st, s, msg};
+    MenuState menus;
+    History history;
+    TimeHeightGraph graph{pic, st, s, msg, params, values.captions, &panels, GraphLinks{axes, grid, menus, history},
+                          GraphWindowHooks{[] { return false; }, [] {}}};
     Playback playback{s, params, msg, link, ring, panels, window, clock, waiter};
     int columns = 0;
     int ends = 0;

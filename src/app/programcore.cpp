@@ -109,19 +109,15 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
     pictures.picYLabelsBack = &picYLabelsBack;
     axes = std::make_unique<Axes>(pictures, graph, settings, current);
     instant = std::make_unique<InstantValues>(settings, graph, current, params, &panels);
-    graphPlot = std::make_unique<TimeHeightGraph>(picCombination, graph, settings, current, params, instant->captions,
-                                                  &panels);
-    profilePlot = std::make_unique<ProfilePlot>(picLines, *axes, ring, current, params, settings, graph);
     grid = std::make_unique<CloudGrid>(picCombination, graph, settings, current);
+    graphPlot = std::make_unique<TimeHeightGraph>(
+        picCombination, graph, settings, current, params, instant->captions, &panels,
+        GraphLinks{*axes, *grid, menuState, history},
+        GraphWindowHooks{[this] { return printGraph && printGraph(); }, [this] { win_.refreshPictures(); }});
+    profilePlot = std::make_unique<ProfilePlot>(picLines, *axes, ring, current, params, settings, graph);
     sky = std::make_unique<SkyConditionDisplay>(skyLayers, settings.Cloud_Amount, settings.CEILOMETER, skyPanel);
     views = std::make_unique<Views>(menuState, settings, graph, *axes, *profilePlot, *grid,
                                     [this](bool layOut) { win_.viewChanged(layOut); });
-
-    graphPlot->hooks.redrawAxisLabels = [this] { redrawAxisLabels(false, false); };
-    graphPlot->hooks.toggleCloudGrid = [this] { grid->toggleCloudGrid(); };
-    graphPlot->hooks.emptyHistory = [this] { history.clear(); };
-    graphPlot->hooks.autoPrintChecked = [this] { return menuState.mnuAutoPrint; };
-    graphPlot->hooks.printGraph = [this] { return printGraph && printGraph(); };
 
     axes->hooks.toggleCloudGrid = [this] { grid->toggleCloudGrid(); };
     axes->hooks.setValuesCaption = [this](const std::string& c) { instant->setValuesCaption(c); };
