@@ -38,7 +38,8 @@ struct GraphFixture : ::testing::Test {
     InstrumentParams params;
     HitCaptions captions;
     RecordingPanels panels;
-    Axes axes{AxesPictures{}, st, s, msg};
+    Canvas xLabels{500, 20};
+    Axes axes{AxesPictures{nullptr, &xLabels, nullptr, nullptr, nullptr, nullptr}, st, s, msg};
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
     History history;
@@ -130,7 +131,9 @@ TEST_F(GraphFixture, FullGraphScrollsByOneAndPaintsAtTheLastColumn) {
     EXPECT_EQ(pic.pixel(0, 5), opaque(qRgb(1, 2, 3)));  // moved left by one
     EXPECT_TRUE(painted(497));
     EXPECT_EQ(st.GraphColumn, 498);
-    EXPECT_EQ(st.RedrawXLabels, -1);
+    // The time axis was drawn anew for the scrolled graph.
+    EXPECT_FALSE(xLabels.texts().empty());
+    EXPECT_EQ(st.RedrawXLabels, 0);
     EXPECT_EQ(axisRedraws, 1);
 }
 
