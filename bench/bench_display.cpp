@@ -22,7 +22,12 @@ struct Setup {
     CurrentMessage msg;
     InstrumentParams params;
     HitCaptions captions;
-    TimeHeightGraph graph{pic, st, s, msg, params, captions};
+    Axes axes{AxesPictures{}, st, s, msg};
+    CloudGrid grid{pic, st, s, msg};
+    MenuState menus;
+    History history;
+    TimeHeightGraph graph{pic, st, s, msg, params, captions, nullptr, GraphLinks{axes, grid, menus, history},
+                          GraphWindowHooks{[] { return false; }, [] {}}};
     std::vector<int32_t> profile = makeProfile(1540, 7);
 
     Setup() {

@@ -42,9 +42,11 @@ struct Setup {
     NoPanels panels;
     EventLoopWaiter waiter;
     History history;
-    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels};
     Axes axes{AxesPictures{&pic, &xLabels, &yLabels, nullptr, nullptr, nullptr}, st, s, msg};
     CloudGrid grid{pic, st, s, msg};
+    MenuState menus;
+    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history},
+                          GraphWindowHooks{[] { return false; }, [] {}}};
     int stops = 0;
     HistoryReplot replot{history, graph, axes, st, s, msg, captions, waiter, panels,
                          ReplotHooks{[this] { ++stops; }, [] {}}};
@@ -58,8 +60,6 @@ struct Setup {
         params.ProfileSamples = 1540;
         st.CloudRowLow = 0;
         st.CloudRowHigh = 514;
-        graph.hooks.redrawAxisLabels = [this] { axes.redrawAxisLabels(); };
-        graph.hooks.toggleCloudGrid = [this] { grid.toggleCloudGrid(); };
         axes.hooks.toggleCloudGrid = [this] { grid.toggleCloudGrid(); };
 
         const OleDate t0 = OleDate::fromParts(2026, 3, 1, 0, 0, 0);

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/statusbar.h"
+#include "display/axes.h"
 #include "display/canvas.h"
+#include "display/cloudgrid.h"
 #include "display/instantvalues.h"
 #include "display/timeheightgraph.h"
 #include "files/export.h"
@@ -46,7 +48,10 @@ struct Rig : PlaybackDisplay, ClockTimer {
     GraphState st;
     Canvas pic{1900, 1000};
     InstantValues values{s, st, msg, params, &panels};
-    TimeHeightGraph graph{pic, st, s, msg, params, values.captions, &panels};
+    Axes axes{AxesPictures{}, st, s, msg};
+    CloudGrid grid{pic, st, s, msg};
+    TimeHeightGraph graph{pic, st, s, msg, params, values.captions, &panels, GraphLinks{axes, grid, menus, history},
+                          GraphWindowHooks{[] { return false; }, [] {}}};
     bool paint = true;
     // Watchers for the digest tool.
     std::function<void(const ProfileRecord&)> afterColumn;
@@ -101,6 +106,7 @@ struct Rig : PlaybackDisplay, ClockTimer {
     void clearCloudGraph() override { graph.clearCloudGraph(); }
     void redrawAxisLabels(bool, bool) override {}
     void redrawBackscatterProfile() override {}
+    void formResize() override {}
     void startClock() override {}
     void stopClock() override {}
 

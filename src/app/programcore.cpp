@@ -19,6 +19,7 @@ ProgramCore::ProgramCore(WindowEffects& window, SkyPanelSink& skyPanel, Clock* c
     buildDisplay(skyPanel);
     buildMessageRoad();
     buildPlayback();
+    buildReceiveClock();
     QObject::connect(&tmrClock, &QTimer::timeout, [this] { tmrClockTimer(); });
     QObject::connect(&resizeTimer, &QTimer::timeout, [this] {
         try {
@@ -38,9 +39,6 @@ ProgramCore::~ProgramCore() {
     tmrClock.stop();
     resizeTimer.stop();
 }
-
-bool ProgramCore::loggingOn() const { return logs->loggingOn(); }
-void ProgramCore::appendStatusLog(const std::string& bytes) { logs->writeStatusText(bytes); }
 
 void ProgramCore::buildLink() {
     com = std::make_unique<ComKRLine>([this](int16_t n) {
@@ -87,6 +85,7 @@ void ProgramCore::buildLink() {
     logHooks.showMessage = [this](const std::string& t) { win_.showMessage(t); };
     logs = std::make_unique<LogFiles>(settings, menuState, panels, clock, fileWriter, processStarter, diskSpace,
                                       logHooks);
+    logRoad = std::make_unique<LogFilesRoad>(*logs);
 
     StatusEnquiryHooks eh;
     eh.showStatusWindowBusy = [this] { win_.statusWindowBusy(true); };
@@ -94,7 +93,7 @@ void ProgramCore::buildLink() {
     eh.setMainWindowEnabled = [this](bool on) { win_.setMainWindowEnabled(on); };
     eh.showMessage = [this](const std::string& t) { win_.showMessage(t); };
     enquiry = std::make_unique<StatusEnquiry>(*com, waiter, clock, panels, settings, current, link, statusText,
-                                              static_cast<StatusLog&>(*this), eh);
+                                              *logRoad, eh);
 }
 
 void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
@@ -107,19 +106,15 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
     pictures.picYLabelsBack = &picYLabelsBack;
     axes = std::make_unique<Axes>(pictures, graph, settings, current);
     instant = std::make_unique<InstantValues>(settings, graph, current, params, &panels);
-    graphPlot = std::make_unique<TimeHeightGraph>(picCombination, graph, settings, current, params, instant->captions,
-                                                  &panels);
-    profilePlot = std::make_unique<ProfilePlot>(picLines, *axes, ring, current, params, settings, graph);
     grid = std::make_unique<CloudGrid>(picCombination, graph, settings, current);
+    graphPlot = std::make_unique<TimeHeightGraph>(
+        picCombination, graph, settings, current, params, instant->captions, &panels,
+        GraphLinks{*axes, *grid, menuState, history},
+        GraphWindowHooks{[this] { return printGraph && printGraph(); }, [this] { win_.refreshPictures(); }});
+    profilePlot = std::make_unique<ProfilePlot>(picLines, *axes, ring, current, params, settings, graph);
     sky = std::make_unique<SkyConditionDisplay>(skyLayers, settings.Cloud_Amount, settings.CEILOMETER, skyPanel);
     views = std::make_unique<Views>(menuState, settings, graph, *axes, *profilePlot, *grid,
                                     [this](bool layOut) { win_.viewChanged(layOut); });
-
-    graphPlot->hooks.redrawAxisLabels = [this] { redrawAxisLabels(false, false); };
-    graphPlot->hooks.toggleCloudGrid = [this] { grid->toggleCloudGrid(); };
-    graphPlot->hooks.emptyHistory = [this] { history.clear(); };
-    graphPlot->hooks.autoPrintChecked = [this] { return menuState.mnuAutoPrint; };
-    graphPlot->hooks.printGraph = [this] { return printGraph && printGraph(); };
 
     axes->hooks.toggleCloudGrid = [this] { grid->toggleCloudGrid(); };
     axes->hooks.setValuesCaption = [this](const std::string& c) { instant->setValuesCaption(c); };
@@ -147,35 +142,18 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
 }
 
 void ProgramCore::buildMessageRoad() {
-    MessageHandler::Hooks h;
-    h.updateInstantValues = [this](const std::string& framed) { instant->updateInstantValues(framed); };
-    h.cloudValueCaption = [this](int i) { return instant->captions.CloudValue[static_cast<size_t>(i)]; };
-    h.cloudTextCaption0 = [this] { return instant->captions.lblCloudtext[0]; };
-    h.linePlotChecked = [this] { return menuState.mnuLinePlot; };
-    h.redrawBackscatterProfile = [this] {
-        profilePlot->redrawBackscatterProfile();
-        win_.refreshPictures();
-    };
-    h.plotGraphColumn = [this](const ProfileRecord& r) { plotColumn(r); };
-    h.logOn = [this] { return logs->loggingOn(); };
-    h.logOk = [this] { return logs->state.LogOk != 0; };
-    h.writeMessageToLog = [this](const std::string& framed) { logs->writeMessageToLog(logs->state.LogFileNum, framed); };
-    h.appendStatusLog = [this](const std::vector<std::string>& lines) {
-        std::string text;
-        for (const auto& l : lines) text += l + "\r\n";
-        logs->writeStatusText(text);
-    };
-    h.alarmWarningText = [this] { return getAlarmWarningText(settings.CEILOMETER, current.StatusDigits); };
-    h.sendModemInit = [this](const std::string& s) { port->sendModemInit(s); };
-    h.cloudHitChecked = [this] { return menuState.mnuCloudhit; };
-    h.showCloudHitView = [this] {
-        views->showCloudHitView();
-        win_.showMenuState();
-    };
-    h.redrawAxisLabels = [this](bool x, bool y) { redrawAxisLabels(x, y); };
-    h.formResize = [this] { win_.layOut(); };
+    graphs = std::make_unique<WindowGraphs>(*instant, *graphPlot, *profilePlot, *views, *axes, graph, win_);
     handler = std::make_unique<MessageHandler>(settings, params, current, link, ring, history, panels, clock,
-                                               messageWindow, *enquiry, h);
+                                               messageWindow,
+                                               MessageRoad{*instant, *graphs, *logRoad, *port, *enquiry, menuState});
+}
+
+// After the playback: the clock stands still while a file plays.
+void ProgramCore::buildReceiveClock() {
+    playbackGate = std::make_unique<PlaybackGateOf>(*playback);
+    receiveClock = std::make_unique<ReceiveClock>(
+        *com, clock, settings, params, current, link, panels,
+        ReceiveRoad{*handler, *instant, *logRoad, *port, *playbackGate, graph});
 }
 
 void ProgramCore::tmrClockTimer() {
@@ -192,18 +170,9 @@ void ProgramCore::logCommand(bool on) {
         logs->mnuLogOffClick();
 }
 
-void ProgramCore::redrawAxisLabels(bool redrawX, bool redrawY) {
-    if (redrawX) graph.RedrawXLabels = -1;
-    if (redrawY) graph.RedrawYLabels = -1;
-    axes->redrawAxisLabels();
-    win_.refreshPictures();
-}
+void ProgramCore::redrawAxisLabels(bool redrawX, bool redrawY) { graphs->redrawAxisLabels(redrawX, redrawY); }
 
-// The graph clips the column at the type's sample count itself.
-void ProgramCore::plotColumn(const ProfileRecord& r) {
-    graphPlot->plotGraphColumn(std::span<const int32_t>(r.Profile.data(), r.Profile.size()), r.Valid);
-    win_.refreshPictures();
-}
+void ProgramCore::plotColumn(const ProfileRecord& r) { graphs->plotGraphColumn(r); }
 
 void ProgramCore::computeCloudRanges() {
     nb::computeCloudRanges(graph, settings, [this] { graphPlot->clearCloudGraph(); });

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/playbackadapter.h"
+#include "app/roadadapters.h"
 #include "app/windoweffects.h"
 #include "display/axes.h"
 #include "display/canvas.h"
@@ -46,12 +46,12 @@ namespace nb {
 
 class TerminalWindow;
 
-class ProgramCore : private StatusLog, public ClockTimer {
+class ProgramCore : public ClockTimer {
 public:
     // `clock` and `beeper`: the system's when null (tests pass fakes). The
     // sky panel is the main window's; it lives as long as the core.
     ProgramCore(WindowEffects& window, SkyPanelSink& skyPanel, Clock* clock, Beeper* beeper);
-    ~ProgramCore() override;
+    ~ProgramCore();
     ProgramCore(const ProgramCore&) = delete;
     ProgramCore& operator=(const ProgramCore&) = delete;
 
@@ -115,6 +115,7 @@ public:
     std::unique_ptr<ComKRLine> com;
     std::unique_ptr<PortController> port;
     std::unique_ptr<LogFiles> logs;
+    std::unique_ptr<LogFilesRoad> logRoad;
     std::unique_ptr<StatusEnquiry> enquiry;
     std::unique_ptr<Axes> axes;
     std::unique_ptr<InstantValues> instant;
@@ -124,10 +125,11 @@ public:
     std::unique_ptr<HistoryReplot> replot;
     std::unique_ptr<SkyConditionDisplay> sky;
     std::unique_ptr<Views> views;
+    std::unique_ptr<WindowGraphs> graphs;
     std::unique_ptr<MessageHandler> handler;
     std::unique_ptr<ExcelExport> excel;
-    std::unique_ptr<PlaybackDisplayAdapter> playbackDisplay;
     std::unique_ptr<Playback> playback;
+    std::unique_ptr<PlaybackGateOf> playbackGate;
     std::unique_ptr<ReceiveClock> receiveClock;
 
     // PrintGraph, set by the window that owns the printer: true when the
@@ -137,14 +139,11 @@ public:
     TerminalWindow* terminal = nullptr;
 
 private:
-    // StatusLog: the status log is the log files' status text.
-    bool loggingOn() const override;
-    void appendStatusLog(const std::string& bytes) override;
-
     void buildLink();
     void buildDisplay(SkyPanelSink& skyPanel);
     void buildMessageRoad();
     void buildPlayback();
+    void buildReceiveClock();
 
     WindowEffects& win_;
     const ProfileFile* settingsFile_ = nullptr;

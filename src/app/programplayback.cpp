@@ -1,6 +1,6 @@
-// The off-line playback's and the receive clock's wiring into the core:
-// playback gets the records, the log files, the export, the display (through
-// its adapter) and the clock itself; only the main window's effects are hooks.
+// The off-line playback's wiring into the core: playback gets the records,
+// the log files, the export, the display (through its adapter) and the clock
+// itself; only the main window's effects are hooks.
 #include "app/programcore.h"
 
 namespace nb {
@@ -41,9 +41,6 @@ void ProgramCore::buildPlayback() {
     e.menuStateChanged = [this] { win_.showMenuState(); };
     excel = std::make_unique<ExcelExport>(settings, params, current, graph, menuState, playbackState, clock, e);
 
-    playbackDisplay =
-        std::make_unique<PlaybackDisplayAdapter>(*instant, *graphPlot, *axes, *profilePlot, *views, graph, win_);
-
     PlaybackHooks p;
     p.chooseFiles = [this](const std::string& preset) { return win_.chooseOfflineFiles(preset); };
     p.setMenuEnabled = [this](PlaybackMenu m, bool enabled) {
@@ -79,24 +76,12 @@ void ProgramCore::buildPlayback() {
                               .messageWindow = messageWindow,
                               .logs = *logs,
                               .excel = *excel,
-                              .display = *playbackDisplay,
+                              .display = *graphs,
                               .clockTimer = *this,
                               .clock = clock,
                               .waiter = waiter},
         std::move(p));
 
-    ReceiveClock::Hooks c;
-    c.playing = [this] { return playback->playing(); };
-    c.logOn = [this] { return logs->loggingOn(); };
-    c.rollLogSliceIfDue = [this] { logs->rollLogSliceIfDue(); };
-    c.logDriveFreeBytes = [this] { return logs->logDriveFreeBytes(); };
-    c.setDateTimeLabel = [this](const std::string& caption, Colour colour) { instant->setDateTime(caption, colour); };
-    c.valuesFrameCaption = [this] { return instant->valuesCaption(); };
-    c.setValuesFrame = [this](const std::string& caption, Colour colour) { instant->setValuesFrame(caption, colour); };
-    c.unitText = [this] { return graph.UnitText; };
-    c.sendModemInit = [this](const std::string& s) { port->sendModemInit(s); };
-    receiveClock = std::make_unique<ReceiveClock>(*com, clock, settings, params, current, link, panels,
-                                                  [this](const std::string& m) { handler->handleMessage(m); }, c);
 }
 
 }  // namespace nb

@@ -15,6 +15,7 @@
 #include "display/columnpaint.h"
 #include "model/graphstate.h"
 #include "link/instrument.h"
+#include "link/messageroad.h"
 #include "link/panels.h"
 #include "model/records.h"
 #include "platform/palette.h"
@@ -43,7 +44,7 @@ struct StatusVerdict {
 };
 StatusVerdict statusFromAlarmChar(const std::string& c);
 
-class InstantValues {
+class InstantValues final : public ValuesPanel {
 public:
     InstantValues(Settings& settings, GraphState& state, CurrentMessage& message, const InstrumentParams& params,
                   Panels* panels = nullptr);
@@ -54,19 +55,21 @@ public:
     // Read by the others; written only here.
     HitCaptions captions;
 
-    const std::string& valuesCaption() const { return fraValuesCaption_; }  // fraValues
+    const std::string& valuesCaption() const override { return fraValuesCaption_; }  // fraValues
     Colour valuesColour() const { return fraValuesColour_; }
     const std::string& dateTimeCaption() const { return dateTimeCaption_; }  // lblDateTime
     Colour dateTimeColour() const { return dateTimeColour_; }
 
-    void updateInstantValues(const std::string& text);
+    void updateInstantValues(const std::string& text) override;
+    std::string cloudValueCaption(size_t index) const override { return captions.CloudValue.at(index); }
+    std::string cloudTextCaption(size_t index) const override { return captions.lblCloudtext.at(index); }
     void clearInstantValues();
     // The frame's caption alone (the unit switch), or with its colour (the
     // receive clock's "Last Values" in red).
     void setValuesCaption(const std::string& caption);
-    void setValuesFrame(const std::string& caption, Colour colour);
+    void setValuesFrame(const std::string& caption, Colour colour) override;
     // The date-time label, written by the receive clock and by playback.
-    void setDateTime(const std::string& caption, Colour colour);
+    void setDateTime(const std::string& caption, Colour colour) override;
 
 private:
     void notify();

@@ -1,6 +1,7 @@
 #include "display/timeheightgraph.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/palette.h"
 #include "platform/text.h"
@@ -63,14 +64,20 @@ void toggleCursorMark(Canvas& pic, int column) {
 
 TimeHeightGraph::TimeHeightGraph(Canvas& picCombination, GraphState& state, const Settings& settings,
                                  const CurrentMessage& message, const InstrumentParams& params,
-                                 const HitCaptions& captions, Panels* panels)
+                                 const HitCaptions& captions, Panels* panels, GraphLinks links,
+                                 GraphWindowHooks hooks)
     : pic_(picCombination),
       st_(state),
       s_(settings),
       msg_(message),
       params_(params),
       captions_(captions),
-      panels_(panels) {}
+      panels_(panels),
+      links_(links),
+      hooks_(std::move(hooks)) {
+    if (!hooks_.printGraph || !hooks_.labelsRedrawn)
+        throw std::invalid_argument("TimeHeightGraph: every window hook must be set");
+}
 
 int TimeHeightGraph::margin() const {
     return static_cast<int>(roundHalfEven((s_.Chit_Point_Size + 1) / 2.0)) + 2;
@@ -93,11 +100,12 @@ void TimeHeightGraph::eraseCursor() {
 }
 
 void TimeHeightGraph::eraseGridIfDrawn() {
-    if (st_.GridDrawn != 0 && hooks.toggleCloudGrid) hooks.toggleCloudGrid();
+    if (st_.GridDrawn != 0) links_.grid.toggleCloudGrid();
 }
 
 void TimeHeightGraph::redrawAxisLabels() {
-    if (hooks.redrawAxisLabels) hooks.redrawAxisLabels();
+    links_.axes.redrawAxisLabels();
+    hooks_.labelsRedrawn();
 }
 
 void TimeHeightGraph::paintColumn(std::span<const int32_t> profile, bool checkKind) {
@@ -136,13 +144,13 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
             eraseGridIfDrawn();
             const long long shift = m + gap + col - w;
             bool printed = false;
-            if (!replotting_ && hooks.autoPrintChecked && hooks.autoPrintChecked()) {
+            if (!replotting_ && links_.menus.mnuAutoPrint) {
                 if (panels_) panels_->setActionPanel("Printing Graph", kColourBlack);
-                printed = hooks.printGraph && hooks.printGraph();
+                printed = hooks_.printGraph();
                 if (panels_) panels_->setActionPanel("", kColourBlack);
             }
             if (printed) {
-                if (hooks.emptyHistory) hooks.emptyHistory();
+                links_.history.clear();
                 clearCloudGraph();
                 col = 0;
             } else {

@@ -7,11 +7,15 @@
 #include <span>
 
 #include "model/settings.h"
+#include "display/axes.h"
 #include "display/canvas.h"
+#include "display/cloudgrid.h"
 #include "display/columnpaint.h"
 #include "model/graphstate.h"
 #include "link/instrument.h"
 #include "link/panels.h"
+#include "model/history.h"
+#include "model/menustate.h"
 #include "model/records.h"
 
 namespace nb {
@@ -32,24 +36,29 @@ void drawMissingColumn(Canvas& pic, int column);
 // A short green not-xor tick at the bottom edge; drawing it twice restores.
 void toggleCursorMark(Canvas& pic, int column);
 
-// What the graph calls outside itself.
-struct GraphHooks {
-    std::function<void()> redrawAxisLabels;   // RedrawAxisLabels
-    std::function<void()> toggleCloudGrid;    // ToggleCloudGrid: erases a drawn grid
-    std::function<bool()> autoPrintChecked;   // check mark of mnuAutoPrint
+// The graph's collaborators.
+struct GraphLinks {
+    Axes& axes;              // RedrawAxisLabels
+    CloudGrid& grid;         // ToggleCloudGrid: erases a drawn grid
+    const MenuState& menus;  // mnuAutoPrint
+    History& history;        // emptied once a full graph went out on paper
+};
+
+// What the graph makes happen on the window; every hook must be set.
+struct GraphWindowHooks {
     // PrintGraph: true when the page went out. A graph whose print failed
     // is kept and scrolls instead of being cleared.
     std::function<bool()> printGraph;
-    std::function<void()> emptyHistory;       // HistoryIndex and HistoryWrapped to 0
+    // The axis labels were redrawn: show the new pixels.
+    std::function<void()> labelsRedrawn;
 };
 
 class TimeHeightGraph {
 public:
+    // Throws std::invalid_argument when a window hook is missing.
     TimeHeightGraph(Canvas& picCombination, GraphState& state, const Settings& settings,
                     const CurrentMessage& message, const InstrumentParams& params, const HitCaptions& captions,
-                    Panels* panels = nullptr);
-
-    GraphHooks hooks;
+                    Panels* panels, GraphLinks links, GraphWindowHooks hooks);
 
     void plotGraphColumn(std::span<const int32_t> profile, int16_t valid);
     void plotGraphColumnBackward(std::span<const int32_t> profile);
@@ -78,6 +87,8 @@ private:
     const InstrumentParams& params_;
     const HitCaptions& captions_;
     Panels* panels_;
+    GraphLinks links_;
+    GraphWindowHooks hooks_;
     bool replotting_ = false;
 };
 

@@ -5,30 +5,22 @@
 // with one adapter over its display objects, tests with recording fakes.
 #include <string>
 
+#include "link/messageroad.h"
 #include "model/records.h"
 #include "platform/palette.h"
 
 namespace nb {
 
-class PlaybackDisplay {
+// The graphs as the message road drives them, and the rest of the display.
+class PlaybackDisplay : public MessageGraphs {
 public:
-    virtual ~PlaybackDisplay() = default;
-
     // lblDateTime: the played message's time.
     virtual void setTimeLabel(const std::string& text, Colour colour) = 0;
-    // A kind without a profile switches to the cloud-hit view.
-    virtual void showCloudHitView() = 0;
     virtual void updateInstantValues(const std::string& message) = 0;
     virtual void clearInstantValues() = 0;
-    // One ring slot as the graph's newest column, or (stepping back) as the
-    // column that the graph scrolls back to.
-    virtual void plotGraphColumn(const ProfileRecord& slot) = 0;
+    // Stepping back: the ring slot as the column the graph scrolls back to.
     virtual void plotGraphColumnBackward(const ProfileRecord& slot) = 0;
     virtual void clearCloudGraph() = 0;
-    // RedrawAxisLabels after raising the flags that are true; (false, false)
-    // runs it with the flags as they stand.
-    virtual void redrawAxisLabels(bool redrawX, bool redrawY) = 0;
-    virtual void redrawBackscatterProfile() = 0;
 };
 
 // The one-second clock (tmrClock), which stands still while a file is open.

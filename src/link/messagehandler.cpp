@@ -7,6 +7,7 @@
 #include "link/crc16.h"
 #include "link/decode.h"
 #include "link/identify.h"
+#include "link/status.h"
 #include "platform/errors.h"
 #include "platform/text.h"
 
@@ -27,15 +28,7 @@ int16_t nextRingSlot(int16_t index) {
 
 MessageHandler::MessageHandler(Settings& settings, InstrumentParams& params, CurrentMessage& current,
                                LinkState& link, ProfileRing& ring, History& history, Panels& panels,
-                               const Clock& clock, MessageWindowText& messageWindow, StatusEnquiry& enquiry,
-                               Hooks hooks)
-    : MessageHandler(settings, params, current, link, ring, history, panels, clock, messageWindow, std::move(hooks)) {
-    enquiry_ = &enquiry;
-}
-
-MessageHandler::MessageHandler(Settings& settings, InstrumentParams& params, CurrentMessage& current,
-                               LinkState& link, ProfileRing& ring, History& history, Panels& panels,
-                               const Clock& clock, MessageWindowText& messageWindow, Hooks hooks)
+                               const Clock& clock, MessageWindowText& messageWindow, MessageRoad road)
     : settings_(settings),
       params_(params),
       current_(current),
@@ -45,14 +38,10 @@ MessageHandler::MessageHandler(Settings& settings, InstrumentParams& params, Cur
       panels_(panels),
       clock_(clock),
       window_(messageWindow),
-      learner_(link, settings, panels) {
-    setHooks(std::move(hooks));
-}
-
-void MessageHandler::setHooks(Hooks hooks) {
-    hooks_ = std::move(hooks);
-    learner_.setHooks({hooks_.redrawAxisLabels, hooks_.formResize});
-}
+      road_(road),
+      learner_(link, settings, panels,
+               {[&graphs = road.graphs](bool x, bool y) { graphs.redrawAxisLabels(x, y); },
+                [&graphs = road.graphs] { graphs.formResize(); }}) {}
 
 std::string MessageHandler::headerFor(int16_t type) {
     if (type == kKR15) return std::string(1, kStx);
@@ -153,8 +142,8 @@ MessageHandler::Outcome MessageHandler::checkMessage(const std::string& framed, 
     if (inStr(framed, "NO CARRIER") > 0) {
         panels_.setErrorsPanel("No Carrier", kColourRed);
         learner_.restart();
-        if (settings_.Modem_used == 1 && !settings_.Modem_Initialization_String.empty() && hooks_.sendModemInit) {
-            step(framed, [&] { hooks_.sendModemInit(settings_.Modem_Initialization_String); });
+        if (settings_.Modem_used == 1 && !settings_.Modem_Initialization_String.empty()) {
+            step(framed, [&] { road_.modem.sendModemInit(settings_.Modem_Initialization_String); });
         }
         panels_.setErrorsPanel("Re Dial", kColourBlack);
         return Outcome::ModemWord;
@@ -191,9 +180,6 @@ void MessageHandler::handleAccepted(const std::string& framed, const std::string
     });
     current_.MessageTimeOfDay = now.timeOfDay();
     current_.MessageTime = now;
-    step(framed, [&] {
-        if (hooks_.clearMainWindowDrawing) hooks_.clearMainWindowDrawing();
-    });
 
     Identification id;
     step(framed, [&] {
@@ -203,16 +189,11 @@ void MessageHandler::handleAccepted(const std::string& framed, const std::string
     current_.SamplesPerRow = id.samplesPerRow;
     step(framed, [&] {
         panels_.setErrorsPanel(id.panelText, id.panelRed ? kColourRed : kColourBlack);
-        if (id.switchToCloudHit && !(hooks_.cloudHitChecked && hooks_.cloudHitChecked()) && hooks_.showCloudHitView)
-            hooks_.showCloudHitView();
-        const bool logOk = !hooks_.logOk || hooks_.logOk();
-        const bool logOn = hooks_.logOn && hooks_.logOn();
-        if (id.checkSaveError && !logOk && logOn) panels_.setErrorsPanel("SAVE ERROR", kColourRed);
+        if (id.switchToCloudHit && !road_.menus.mnuCloudhit) road_.graphs.showCloudHitView();
+        if (id.checkSaveError && !road_.log.logOk() && road_.log.loggingOn()) panels_.setErrorsPanel("SAVE ERROR", kColourRed);
     });
     if (id.kind != 66) {
-        step(framed, [&] {
-            if (hooks_.updateInstantValues) hooks_.updateInstantValues(framed);
-        });
+        step(framed, [&] { road_.values.updateInstantValues(framed); });
     }
 
     // Profile ring. A profile that could not be decoded completely is kept
@@ -236,23 +217,21 @@ void MessageHandler::handleAccepted(const std::string& framed, const std::string
         rec.Valid = decoded ? slot.Valid : int16_t{0};
         rec.MsgType = current_.MsgType;
         rec.SamplesPerRow = current_.SamplesPerRow;
-        rec.Height1 = hooks_.cloudValueCaption ? hooks_.cloudValueCaption(0) : std::string();
-        rec.Height2 = hooks_.cloudValueCaption ? hooks_.cloudValueCaption(1) : std::string();
-        rec.Height3 = hooks_.cloudValueCaption ? hooks_.cloudValueCaption(2) : std::string();
-        rec.CloudText = hooks_.cloudTextCaption0 ? hooks_.cloudTextCaption0() : std::string();
+        rec.Height1 = road_.values.cloudValueCaption(0);
+        rec.Height2 = road_.values.cloudValueCaption(1);
+        rec.Height3 = road_.values.cloudValueCaption(2);
+        rec.CloudText = road_.values.cloudTextCaption(0);
         if (!decoded) throw RuntimeError(kErrSubscript, "Subscript out of range");
     });
 
     step(framed, [&] {
-        if (hooks_.linePlotChecked && hooks_.linePlotChecked() && hooks_.redrawBackscatterProfile)
-            hooks_.redrawBackscatterProfile();
+        if (road_.menus.mnuLinePlot) road_.graphs.redrawBackscatterProfile();
     });
+    step(framed, [&] { road_.graphs.plotGraphColumn(slot); });
+    bool logOn = false;
+    step(framed, [&] { logOn = road_.log.loggingOn(); });
     step(framed, [&] {
-        if (hooks_.plotGraphColumn) hooks_.plotGraphColumn(slot);
-    });
-    const bool logOn = hooks_.logOn && hooks_.logOn();
-    step(framed, [&] {
-        if (logOn && hooks_.writeMessageToLog) hooks_.writeMessageToLog(framed);
+        if (logOn) road_.log.writeMessageToLog(framed);
     });
 
     if (settings_.Status_Log == 1) {
@@ -262,14 +241,14 @@ void MessageHandler::handleAccepted(const std::string& framed, const std::string
             if (logOn) {
                 step(framed, [&] {
                     const OleDate t = clock_.now();
-                    std::vector<std::string> lines{formatShortDate(t) + " " + formatTime(t), panels_.statusPanelText(),
-                                                   hooks_.alarmWarningText ? hooks_.alarmWarningText() : std::string()};
-                    if (hooks_.appendStatusLog) hooks_.appendStatusLog(lines);
+                    const std::string lines[] = {formatShortDate(t) + " " + formatTime(t), panels_.statusPanelText(),
+                                                 getAlarmWarningText(settings_.CEILOMETER, current_.StatusDigits)};
+                    std::string text;
+                    for (const auto& l : lines) text += l + "\r\n";
+                    road_.log.appendStatusLog(text);
                 });
             }
-            step(framed, [&] {
-                if (enquiry_) enquiry_->requestStatusMessage();
-            });
+            step(framed, [&] { road_.enquiry.requestStatusMessage(); });
         }
     }
 }

@@ -44,7 +44,14 @@ struct PortHooks {
 // The port side of frmMain (mnuOpenPort_Click, mnuClosePort_Click,
 // comKRLine_OnComm, lblXaxis_Click) with RecoverFromCommError,
 // SendModemInit and HangUpModem.
-class PortController {
+// SendModemInit as the message road asks it: the modem dialogue. May throw.
+class ModemDialogue {
+public:
+    virtual ~ModemDialogue() = default;
+    virtual void sendModemInit(const std::string& init) = 0;
+};
+
+class PortController final : public ModemDialogue {
 public:
     // A modem that keeps talking ends the dialogue after this many one-second
     // steps; the port is then used as it is.
@@ -76,7 +83,7 @@ public:
     void recoverFromCommError();
     // The modem dialogue. Throws RuntimeError when a step fails; the closing
     // steps (receive events on, DTR and RTS up) have run all the same.
-    void sendModemInit(const std::string& s);
+    void sendModemInit(const std::string& s) override;
     void hangUpModem();
 
     const PortMarks& marks() const { return marks_; }

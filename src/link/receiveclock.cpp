@@ -102,8 +102,7 @@ std::optional<MessageCutter::Cut> MessageCutter::next(std::string_view startMark
 }
 
 ReceiveClock::ReceiveClock(SerialLine& line, const Clock& clock, Settings& settings, const InstrumentParams& params,
-                           const CurrentMessage& current, LinkState& link, Panels& panels, MessageSink handleMessage,
-                           Hooks hooks)
+                           const CurrentMessage& current, LinkState& link, Panels& panels, ReceiveRoad road)
     : line_(line),
       clock_(clock),
       settings_(settings),
@@ -111,15 +110,14 @@ ReceiveClock::ReceiveClock(SerialLine& line, const Clock& clock, Settings& setti
       current_(current),
       link_(link),
       panels_(panels),
-      handleMessage_(std::move(handleMessage)),
-      hooks_(std::move(hooks)) {}
+      road_(road) {}
 
 bool ReceiveClock::skipTick() const {
     // Any running enquiry holds the clock: a message cut meanwhile could
     // start a second dialogue on the line the first one is using.
     if (link_.HandlingMessage || link_.StatusEnquiryBusy != 0) return true;
     bool playing = false;
-    guarded([&] { playing = hooks_.playing && hooks_.playing(); });
+    guarded([&] { playing = road_.playback.playing(); });
     return playing;
 }
 
@@ -162,9 +160,7 @@ void ReceiveClock::receive() {
     // Every complete message of the chunk is handed over now: one left in the
     // buffer would be emptied by the next tick without input.
     while (auto cut = cutter_.next(params_.MsgStartMarker, params_.MsgEndMarker)) {
-        guarded([&] {
-            if (handleMessage_) handleMessage_(cut->text);
-        });
+        guarded([&] { road_.handler.handleMessage(cut->text); });
         if (cut->last || skipTick()) break;
     }
 }
@@ -173,31 +169,27 @@ void ReceiveClock::supervise() {
     const OleDate now = clock_.now();
     const long long s = secondsSinceMessage();
     const bool overdue = portOpen() && s > static_cast<long long>(settings_.Message_Interval) + 10;
-    auto frameCaption = [&] { return hooks_.valuesFrameCaption ? hooks_.valuesFrameCaption() : std::string(); };
-    auto unit = [&] { return hooks_.unitText ? hooks_.unitText() : std::string(); };
+    auto frameCaption = [&] { return road_.values.valuesCaption(); };
+    auto unit = [&] { return road_.graph.UnitText; };
 
     if (overdue && (link_.IntervalState >= 4 || s > kLongSilenceSeconds)) {
         guarded([&] {
-            if (hooks_.setDateTimeLabel) {
-                hooks_.setDateTimeLabel(
-                    formatDayMonth(current_.MessageTime) + " " + formatTime(OleDate{current_.MessageTimeOfDay}),
-                    kColourRed);
-            }
+            road_.values.setDateTime(
+                formatDayMonth(current_.MessageTime) + " " + formatTime(OleDate{current_.MessageTimeOfDay}),
+                kColourRed);
         });
         guarded([&] { panels_.setErrorsPanel("NO MESSAGE", kColourRed); });
         guarded([&] {
-            if (inStr(frameCaption(), "Instant Values") > 0 && hooks_.setValuesFrame)
-                hooks_.setValuesFrame("Last Values " + unit(), kColourRed);
+            if (inStr(frameCaption(), "Instant Values") > 0)
+                road_.values.setValuesFrame("Last Values " + unit(), kColourRed);
         });
         return;
     }
-    guarded([&] {
-        if (hooks_.setDateTimeLabel) hooks_.setDateTimeLabel(formatDayMonth(now) + " " + formatTime(now), kColourBlack);
-    });
+    guarded([&] { road_.values.setDateTime(formatDayMonth(now) + " " + formatTime(now), kColourBlack); });
     if (!overdue) {
         guarded([&] {
-            if (inStr(frameCaption(), "Last Values") > 0 && hooks_.setValuesFrame)
-                hooks_.setValuesFrame("Instant Values " + unit(), kColourBlack);
+            if (inStr(frameCaption(), "Last Values") > 0)
+                road_.values.setValuesFrame("Instant Values " + unit(), kColourBlack);
         });
     }
 }
@@ -222,8 +214,8 @@ void ReceiveClock::redial() {
     link_.RedialTicks = 0;
     redialing_ = true;
     guarded([&] {
-        if (!settings_.Modem_Initialization_String.empty() && hooks_.sendModemInit)
-            hooks_.sendModemInit(settings_.Modem_Initialization_String);
+        if (!settings_.Modem_Initialization_String.empty())
+            road_.modem.sendModemInit(settings_.Modem_Initialization_String);
     });
     redialing_ = false;
     guarded([&] { panels_.setErrorsPanel("ReDial", kColourBlack); });
@@ -236,14 +228,10 @@ std::string ReceiveClock::diskFreeText(long long freeBytes) {
 
 void ReceiveClock::logSide() {
     bool logging = false;
-    guarded([&] { logging = hooks_.logOn && hooks_.logOn(); });
+    guarded([&] { logging = road_.log.loggingOn(); });
     if (logging) {
-        guarded([&] {
-            if (hooks_.rollLogSliceIfDue) hooks_.rollLogSliceIfDue();
-        });
-        guarded([&] {
-            if (hooks_.logDriveFreeBytes) panels_.setLogPanel(diskFreeText(hooks_.logDriveFreeBytes()), kColourBlack);
-        });
+        guarded([&] { road_.log.rollLogSliceIfDue(); });
+        guarded([&] { panels_.setLogPanel(diskFreeText(road_.log.logDriveFreeBytes()), kColourBlack); });
         return;
     }
     guarded([&] {

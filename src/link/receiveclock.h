@@ -4,13 +4,14 @@
 // framed messages and modem words out of it for HandleMessage, supervises the
 // arrival of messages, redials a lost modem line and keeps the log panel.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "model/graphstate.h"
 #include "model/settings.h"
 #include "link/instrument.h"
+#include "link/messageroad.h"
 #include "link/panels.h"
 #include "model/records.h"
 #include "link/serialline.h"
@@ -54,30 +55,21 @@ private:
     size_t overflowChunk_ = 0;
 };
 
+// The receive clock's collaborators above the link.
+struct ReceiveRoad {
+    MessageSink& handler;      // HandleMessage
+    ValuesPanel& values;       // lblDateTime and the fraValues frame
+    MessageLog& log;           // the log panel's side and the log slices
+    ModemDialogue& modem;      // the redial
+    const PlaybackGate& playback;
+    const GraphState& graph;   // UnitText
+};
+
 class ReceiveClock {
 public:
-    struct Hooks {
-        std::function<bool()> playing;  // PlaybackState.Playing
-        std::function<bool()> logOn;    // check mark of mnuLogOn
-        // Step 5.1, owned by the log files: start the next log file when the
-        // current time slice has ended.
-        std::function<void()> rollLogSliceIfDue;
-        // GetDiskFreeBytes of the log drive; may throw when it cannot be read.
-        std::function<long long()> logDriveFreeBytes;
-        std::function<void(const std::string& caption, Colour colour)> setDateTimeLabel;  // lblDateTime
-        std::function<std::string()> valuesFrameCaption;                                   // fraValues
-        std::function<void(const std::string& caption, Colour colour)> setValuesFrame;
-        std::function<std::string()> unitText;  // GraphState.UnitText
-        std::function<void(const std::string& text)> sendModemInit;
-    };
-
-    using MessageSink = std::function<void(const std::string& framed)>;
-
     ReceiveClock(SerialLine& line, const Clock& clock, Settings& settings, const InstrumentParams& params,
-                 const CurrentMessage& current, LinkState& link, Panels& panels, MessageSink handleMessage,
-                 Hooks hooks = {});
+                 const CurrentMessage& current, LinkState& link, Panels& panels, ReceiveRoad road);
 
-    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     void tick();
 
     MessageCutter& cutter() { return cutter_; }
@@ -101,8 +93,7 @@ private:
     const CurrentMessage& current_;
     LinkState& link_;
     Panels& panels_;
-    MessageSink handleMessage_;
-    Hooks hooks_;
+    ReceiveRoad road_;
     MessageCutter cutter_;
     bool redialing_ = false;  // a redial's modem dialogue is running
 };

@@ -46,7 +46,14 @@ struct StatusEnquiryHooks {
     std::function<void(const std::string& text)> showMessage;
 };
 
-class StatusEnquiry {
+// RequestStatusMessage as the message handler asks it.
+class StatusRequest {
+public:
+    virtual ~StatusRequest() = default;
+    virtual void requestStatusMessage() = 0;
+};
+
+class StatusEnquiry final : public StatusRequest {
 public:
     static constexpr const char* kPrompt = "ROZER";
     static constexpr const char* kFailureText = "Status message enquiring failed!";
@@ -59,7 +66,7 @@ public:
     // RequestStatusMessage. Returns at once while an enquiry runs. Reports
     // nothing to its caller: a failing step is skipped, and the closing
     // steps always run.
-    void requestStatusMessage();
+    void requestStatusMessage() override;
 
     // An enquiry runs (StatusEnquiryBusy is not 0): the shutdown waits for
     // its bounded end, the status-message window refuses to close.

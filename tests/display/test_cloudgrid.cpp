@@ -21,12 +21,16 @@ struct GridFixture {
     CurrentMessage msg;
     InstrumentParams params;
     HitCaptions captions;
-    TimeHeightGraph graph{pic, st, s, msg, params, captions};
     Axes axes{AxesPictures{&pic, &xLabels, &yLabels, nullptr, nullptr, nullptr}, st, s, msg};
     CloudGrid grid{pic, st, s, msg};
+    MenuState menus;
+    History history;
+    int scrolls = 0;
+    // The graph redraws the labels only when it scrolls or clears.
+    TimeHeightGraph graph{pic, st, s, msg, params, captions, nullptr, GraphLinks{axes, grid, menus, history},
+                          GraphWindowHooks{[] { return false; }, [this] { ++scrolls; }}};
     std::vector<int32_t> profile = std::vector<int32_t>(51, 0);
     OleDate t0 = OleDate::fromParts(2026, 3, 1, 11, 50, 0);
-    int scrolls = 0;
 
     explicit GridFixture(int16_t showGrid) {
         params.ProfileSamples = 50;
@@ -37,11 +41,6 @@ struct GridFixture {
         st.CloudRowLow = 0;
         st.CloudRowHigh = 50;
         msg.SamplesPerRow = 1;
-        graph.hooks.redrawAxisLabels = [this] {
-            ++scrolls;  // the graph calls it only when it scrolls or clears
-            axes.redrawAxisLabels();
-        };
-        graph.hooks.toggleCloudGrid = [this] { grid.toggleCloudGrid(); };
         axes.hooks.toggleCloudGrid = [this] { grid.toggleCloudGrid(); };
         st.RedrawXLabels = st.RedrawYLabels = -1;
         axes.redrawAxisLabels();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <vector>
 
 #include "display/timeheightgraph.h"
@@ -36,9 +38,20 @@ struct GraphFixture : ::testing::Test {
     InstrumentParams params;
     HitCaptions captions;
     RecordingPanels panels;
-    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels};
+    Canvas xLabels{500, 20};
+    Axes axes{AxesPictures{nullptr, &xLabels, nullptr, nullptr, nullptr, nullptr}, st, s, msg};
+    CloudGrid grid{pic, st, s, msg};
+    MenuState menus;
+    History history;
+    int axisRedraws = 0, prints = 0;
+    bool printOk = true;
+    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history},
+                          GraphWindowHooks{[this] {
+                                               ++prints;
+                                               return printOk;
+                                           },
+                                           [this] { ++axisRedraws; }}};
     std::vector<int32_t> profile = std::vector<int32_t>(101, 500);
-    int axisRedraws = 0;
     OleDate t0 = OleDate::fromParts(2026, 3, 1, 12, 0, 0);
 
     void SetUp() override {
@@ -49,7 +62,6 @@ struct GraphFixture : ::testing::Test {
         st.CloudRowLow = 0;
         st.CloudRowHigh = 10;
         msg.SamplesPerRow = 1;
-        graph.hooks.redrawAxisLabels = [this] { ++axisRedraws; };
     }
     void at(long long secondsAfterT0) { msg.MessageTime = addSeconds(t0, secondsAfterT0); }
     bool painted(int column) const { return pic.pixel(column, 10) == opaque(bgrToRgb(s.Clouds_Color[2])); }
@@ -57,6 +69,26 @@ struct GraphFixture : ::testing::Test {
     bool cursorAt(int column) const { return pic.pixel(column, 36) == opaque(paletteRgb(PaletteIndex::kGreen)); }
 };
 }  // namespace
+
+TEST(GraphWiring, MissingWindowHookIsAConstructionError) {
+    Canvas pic{10, 10};
+    GraphState st;
+    Settings s;
+    CurrentMessage msg;
+    InstrumentParams params;
+    HitCaptions captions;
+    Axes axes{AxesPictures{}, st, s, msg};
+    CloudGrid grid{pic, st, s, msg};
+    MenuState menus;
+    History history;
+    const GraphLinks links{axes, grid, menus, history};
+    EXPECT_THROW(TimeHeightGraph(pic, st, s, msg, params, captions, nullptr, links,
+                                 GraphWindowHooks{nullptr, [] {}}),
+                 std::invalid_argument);
+    EXPECT_THROW(TimeHeightGraph(pic, st, s, msg, params, captions, nullptr, links,
+                                 GraphWindowHooks{[] { return false; }, nullptr}),
+                 std::invalid_argument);
+}
 
 TEST(MissedColumns, CountIsExactWhereBinaryFractionsWouldLoseOne) {
     struct Case {
@@ -99,7 +131,9 @@ TEST_F(GraphFixture, FullGraphScrollsByOneAndPaintsAtTheLastColumn) {
     EXPECT_EQ(pic.pixel(0, 5), opaque(qRgb(1, 2, 3)));  // moved left by one
     EXPECT_TRUE(painted(497));
     EXPECT_EQ(st.GraphColumn, 498);
-    EXPECT_EQ(st.RedrawXLabels, -1);
+    // The time axis was drawn anew for the scrolled graph.
+    EXPECT_FALSE(xLabels.texts().empty());
+    EXPECT_EQ(st.RedrawXLabels, 0);
     EXPECT_EQ(axisRedraws, 1);
 }
 
@@ -117,18 +151,15 @@ TEST_F(GraphFixture, GapWiderThanTheGraphClearsAndMarksUpToTheLastColumn) {
 }
 
 TEST_F(GraphFixture, AutomaticPrintPrintsClearsAndEmptiesTheHistory) {
-    int prints = 0, emptied = 0;
-    graph.hooks.autoPrintChecked = [] { return true; };
-    graph.hooks.printGraph = [&] {
-        ++prints;
-        return true;
-    };
-    graph.hooks.emptyHistory = [&] { ++emptied; };
+    menus.mnuAutoPrint = true;
+    history.HistoryIndex = 3;
+    history.HistoryWrapped = -1;
     pic.fillColumnSpan(200, 0, 39, qRgb(1, 2, 3));
     st.GraphColumn = 498;
     graph.plotGraphColumn(profile, -1);
     EXPECT_EQ(prints, 1);
-    EXPECT_EQ(emptied, 1);
+    EXPECT_EQ(history.HistoryIndex, 0);
+    EXPECT_EQ(history.HistoryWrapped, 0);
     EXPECT_EQ((std::vector<std::string>{"Printing Graph", ""}), panels.actions);
     EXPECT_EQ(pic.pixel(200, 5), kWhitePx);
     EXPECT_TRUE(painted(0));
@@ -136,14 +167,14 @@ TEST_F(GraphFixture, AutomaticPrintPrintsClearsAndEmptiesTheHistory) {
 }
 
 TEST_F(GraphFixture, FailedAutomaticPrintKeepsTheGraphAndTheHistory) {
-    int emptied = 0;
-    graph.hooks.autoPrintChecked = [] { return true; };
-    graph.hooks.printGraph = [] { return false; };
-    graph.hooks.emptyHistory = [&] { ++emptied; };
+    menus.mnuAutoPrint = true;
+    printOk = false;
+    history.HistoryIndex = 3;
     pic.fillColumnSpan(200, 0, 39, qRgb(1, 2, 3));
     st.GraphColumn = 498;
     graph.plotGraphColumn(profile, -1);
-    EXPECT_EQ(emptied, 0);
+    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(history.HistoryIndex, 3);
     EXPECT_EQ((std::vector<std::string>{"Printing Graph", ""}), panels.actions);
     // Scrolled as without automatic printing.
     const int w = pic.width(), m = graph.margin();

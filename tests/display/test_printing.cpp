@@ -330,10 +330,12 @@ TEST(PrintLook, DISABLED_LookAtPrintedPages) {
     st.CloudRowHigh = st.BackRowHigh = 100;
     st.BackValueLow = -1000;
     st.BackValueHigh = 6000;
-    TimeHeightGraph g(graph, st, s, msg, params, captions);
     Axes axes(AxesPictures{&graph, &xl, &yl, &lines, &xlb, &ylb}, st, s, msg);
+    CloudGrid grid(graph, st, s, msg);
+    History history;
+    TimeHeightGraph g(graph, st, s, msg, params, captions, nullptr, GraphLinks{axes, grid, menus, history},
+                      GraphWindowHooks{[] { return false; }, [] {}});
     ProfilePlot plot(lines, axes, ring, msg, params, s, st);
-    g.hooks.redrawAxisLabels = [&] { axes.redrawAxisLabels(); };
     const OleDate t0 = OleDate::fromParts(2026, 3, 1, 9, 10, 0);
     std::vector<int32_t> profile(251);
     for (int i = 0; i < 600; ++i) {

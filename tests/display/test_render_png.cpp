@@ -29,9 +29,12 @@ TEST(RenderPng, DISABLED_SmallGraphWithAxes) {
     msg.SamplesPerRow = 1;
     st.CloudRowLow = 0;
     st.CloudRowHigh = 100;
-    TimeHeightGraph g(graph, st, s, msg, params, captions);
     Axes axes(AxesPictures{&graph, &xl, &yl, nullptr, nullptr, nullptr}, st, s, msg);
-    g.hooks.redrawAxisLabels = [&] { axes.redrawAxisLabels(); };
+    CloudGrid grid(graph, st, s, msg);
+    MenuState menus;
+    History history;
+    TimeHeightGraph g(graph, st, s, msg, params, captions, nullptr, GraphLinks{axes, grid, menus, history},
+                      GraphWindowHooks{[] { return false; }, [] {}});
     const OleDate t0 = OleDate::fromParts(2026, 3, 1, 21, 10, 0);
     std::vector<int32_t> profile(251);
     for (int i = 0; i < 420; ++i) {

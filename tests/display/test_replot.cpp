@@ -44,8 +44,19 @@ struct ReplotFixture : ::testing::Test {
     FakeClock clock;
     FakeWaiter waiter{clock};
     History history;
-    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels};
     Axes axes{AxesPictures{&pic, &xLabels, &yLabels, nullptr, nullptr, nullptr}, st, s, msg};
+    CloudGrid grid{pic, st, s, msg};
+    MenuState menus;
+    int prints = 0;
+    bool labelsFail = false;
+    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history},
+                          GraphWindowHooks{[this] {
+                                               ++prints;
+                                               return true;
+                                           },
+                                           [this] {
+                                               if (labelsFail) throw std::runtime_error("drawing failed");
+                                           }}};
     int timerStops = 0, finished = 0;
     HistoryReplot replot{history, graph, axes, st, s, msg, captions, waiter, panels,
                          ReplotHooks{[this] { ++timerStops; }, [this] { ++finished; }}};
@@ -58,8 +69,6 @@ struct ReplotFixture : ::testing::Test {
         s.Chit_Point_Size = 1;
         st.CloudRowLow = 0;
         st.CloudRowHigh = 10;
-        graph.hooks.redrawAxisLabels = [this] { axes.redrawAxisLabels(); };
-        graph.hooks.emptyHistory = [this] { history.clear(); };
     }
     void fill(int capacity, int appended) { history = makeHistory(capacity, appended, s, t0); }
     // Two ticks: the first records the size, the second replots.
@@ -228,12 +237,7 @@ TEST_F(ReplotFixture, NoAutomaticPrintAndNoEmptyingInsideAReplot) {
     fill(200, 150);
     // A pause of 30 columns in the middle overflows the graph: it scrolls.
     for (int i = 100; i <= 150; ++i) history.records[static_cast<size_t>(i)].Time = addSeconds(t0, 15LL * (i + 30));
-    int prints = 0;
-    graph.hooks.autoPrintChecked = [] { return true; };
-    graph.hooks.printGraph = [&] {
-        ++prints;
-        return true;
-    };
+    menus.mnuAutoPrint = true;
     settleAndTick();
     EXPECT_EQ(prints, 0);
     EXPECT_EQ(history.HistoryIndex, 150);
@@ -267,7 +271,7 @@ TEST_F(ReplotFixture, HistoryEmptiedOrResizedDuringAYieldEndsTheLoop) {
 TEST_F(ReplotFixture, FailureStopsTheTimerAndPutsTheLiveValuesBack) {
     fill(200, 150);
     for (int i = 100; i <= 150; ++i) history.records[static_cast<size_t>(i)].Time = addSeconds(t0, 15LL * (i + 30));
-    graph.hooks.redrawAxisLabels = [] { throw std::runtime_error("drawing failed"); };  // at the scroll
+    labelsFail = true;  // at the scroll
     captions.CloudValue = {"00100", "", ""};
     replot.resizeTimerTick();
     EXPECT_THROW(replot.resizeTimerTick(), std::runtime_error);

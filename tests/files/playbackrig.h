@@ -117,6 +117,7 @@ public:
         calls.push_back(std::string("axes:") + (x ? "x" : "-") + (y ? "y" : "-"));
     }
     void redrawBackscatterProfile() override {}
+    void formResize() override { calls.push_back("formResize"); }
 
     // ClockTimer
     void startClock() override { calls.push_back("startClock"); }

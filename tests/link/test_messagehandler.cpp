@@ -10,6 +10,8 @@
 #include "link/crc16.h"
 #include "link/instrument.h"
 #include "link/messagehandler.h"
+#include "link/status.h"
+#include "road_fakes.h"
 #include "platform/errors.h"
 #include "test_util.h"
 
@@ -58,24 +60,6 @@ protected:
     HandlerTest() {
         useType(kNX29);
         history.resize(5, params.ProfileSamples);
-        hooks.updateInstantValues = [this](const std::string&) { calls.push_back("instant"); };
-        hooks.cloudValueCaption = [](int i) { return std::string("0100") + std::to_string(i); };
-        hooks.cloudTextCaption0 = [] { return std::string("Cloud Height 1"); };
-        hooks.plotGraphColumn = [this](const ProfileRecord& r) {
-            calls.push_back("plot");
-            plottedValid = r.Valid;
-            plottedFirst = r.Profile[0];
-        };
-        hooks.logOn = [this] { return logOn; };
-        hooks.writeMessageToLog = [this](const std::string& m) {
-            calls.push_back("log");
-            logged.push_back(m);
-        };
-        hooks.appendStatusLog = [this](const std::vector<std::string>& lines) { statusLines = lines; };
-        hooks.alarmWarningText = [] { return std::string("No alarms"); };
-        hooks.sendModemInit = [this](const std::string& s) { calls.push_back("init:" + s); };
-        hooks.clearMainWindowDrawing = [this] { calls.push_back("cls"); };
-        handler.setHooks(hooks);
     }
     void useType(int16_t code) {
         settings.CEILOMETER = code;
@@ -108,8 +92,9 @@ protected:
     } statusLog;
     StatusEnquiry enquiry{line, waiter, clock, panels, settings, current, link, statusWindow, statusLog,
                           StatusEnquiryHooks{[] {}, [] {}, [](bool) {}, [](const std::string&) {}}};
-    MessageHandler::Hooks hooks;
-    MessageHandler handler{settings, params, current, link, ring, history, panels, clock, window, enquiry};
+    testutil::RoadFakes road;
+    MessageHandler handler{settings, params, current, link, ring, history, panels, clock, window,
+                           MessageRoad{road.values, road.graphs, road.log, road.modem, enquiry, road.menus}};
     // The instrument was asked since the last call.
     bool asked() {
         const bool a = line.sent.find("OPEN\r") != std::string::npos;
@@ -117,10 +102,11 @@ protected:
         return a;
     }
 
-    std::vector<std::string> calls, logged, statusLines;
-    bool logOn = true;
-    int16_t plottedValid = 99;
-    int32_t plottedFirst = 0;
+    std::vector<std::string>& calls = road.calls;
+    std::vector<std::string>& logged = road.log.logged;
+    std::string& statusLines = road.log.statusText;
+    bool& logOn = road.log.on;
+    int16_t& plottedValid = road.graphs.plottedValid;
 };
 
 struct RejectCase {
@@ -172,8 +158,7 @@ TEST_F(HandlerTest, RejectedFramesAreReportedAndGoNoFurther) {
 
 TEST_F(HandlerTest, AcceptedMessageTravelsTheWholeRoad) {
     bool busyDuringHandling = false;
-    hooks.updateInstantValues = [&](const std::string&) { busyDuringHandling = link.HandlingMessage; };
-    handler.setHooks(hooks);
+    road.values.onUpdate = [&](const std::string&) { busyDuringHandling = link.HandlingMessage; };
     const std::string m = nx29Message26();
     handler.handleMessage(m);
 
@@ -254,8 +239,8 @@ TEST_F(HandlerTest, StatusChangeAsksTheInstrumentOnlyOnChange) {
     handler.handleMessage(nx29Message26("00123", "00A00"));
     EXPECT_TRUE(asked());
     EXPECT_EQ(current.LastStatusField, "00A00");
-    EXPECT_EQ(statusLines,
-              (std::vector<std::string>{"03.02.2026 04:05:06", "Status: OK", "No alarms"}));
+    EXPECT_EQ(statusLines, "03.02.2026 04:05:06\r\nStatus: OK\r\n" +
+                               getAlarmWarningText(settings.CEILOMETER, current.StatusDigits) + "\r\n");
 
     calls.clear();
     statusLines.clear();
@@ -299,8 +284,7 @@ TEST_F(HandlerTest, RingWrapsFrom29ToZero) {
 }
 
 TEST_F(HandlerTest, FailingHookIsReportedButPlotAndLogStillHappen) {
-    hooks.updateInstantValues = [](const std::string&) { throw RuntimeError(13, "Type mismatch"); };
-    handler.setHooks(hooks);
+    road.values.onUpdate = [](const std::string&) { throw RuntimeError(13, "Type mismatch"); };
     const std::string m = nx29Message26();
     errno = 0;
     handler.handleMessage(m);
@@ -325,8 +309,7 @@ TEST_F(HandlerTest, UndecodableProfileIsLoggedAndPlottedAsInvalid) {
 }
 
 TEST_F(HandlerTest, PlotFailureDoesNotCostTheLogWrite) {
-    hooks.plotGraphColumn = [](const ProfileRecord&) { throw std::runtime_error("canvas gone"); };
-    handler.setHooks(hooks);
+    road.graphs.onPlot = [](const ProfileRecord&) { throw std::runtime_error("canvas gone"); };
     handler.handleMessage(nx29Message26());
     EXPECT_EQ(logged.size(), 1u);
     EXPECT_NE(window.text().find("Ihme error:  5canvas gone"), std::string::npos);
@@ -342,20 +325,21 @@ TEST_F(HandlerTest, UnsizedHistoryIsReportedNotWrittenOutOfBounds) {
 
 TEST_F(HandlerTest, OlderFamilyMessageWithoutProfileSwitchesToCloudHitView) {
     useType(kKR90);
-    bool cloudHitShown = false;
-    hooks.cloudHitChecked = [] { return false; };
-    hooks.showCloudHitView = [&] { cloudHitShown = true; };
-    handler.setHooks(hooks);
+    road.menus.mnuCloudhit = false;
     handler.handleMessage(krFrame("10"));
     EXPECT_EQ(current.MsgType, 2);
     EXPECT_EQ(panels.text("Errors"), "Msg 1");
-    EXPECT_TRUE(cloudHitShown);
+    EXPECT_TRUE(called("cloudhit"));
     EXPECT_TRUE(called("plot"));
+    // Already in the cloud-hit view: the view is left as it is.
+    road.menus.mnuCloudhit = true;
+    calls.clear();
+    handler.handleMessage(krFrame("10"));
+    EXPECT_FALSE(called("cloudhit"));
 }
 
 TEST_F(HandlerTest, SaveErrorReplacesTheKindText) {
-    hooks.logOk = [] { return false; };
-    handler.setHooks(hooks);
+    road.log.ok = false;
     handler.handleMessage(nx29Message26());
     EXPECT_EQ(panels.text("Errors"), "SAVE ERROR");
     EXPECT_EQ(panels.colours["Errors"], kColourRed);

@@ -10,6 +10,7 @@
 
 #include "link/messagehandler.h"
 #include "link/receiveclock.h"
+#include "road_fakes.h"
 #include "test_util.h"
 
 namespace nb {
@@ -27,22 +28,9 @@ protected:
         params.MsgEndMarker = ETX_CRLF;
         line.setPortOpen(true);
         current.MessageTime = clock.now();
-        ReceiveClock::Hooks hooks;
-        hooks.setDateTimeLabel = [this](const std::string& t, Colour c) {
-            dateTime = t;
-            dateTimeColour = c;
-        };
-        hooks.valuesFrameCaption = [this] { return frame; };
-        hooks.setValuesFrame = [this](const std::string& t, Colour c) {
-            frame = t;
-            frameColour = c;
-        };
-        hooks.unitText = [] { return std::string("[feet]"); };
-        hooks.sendModemInit = [this](const std::string& s) { modemInits.push_back(s); };
-        hooks.logOn = [this] { return logOn; };
-        hooks.logDriveFreeBytes = [this] { return freeBytes; };
-        hooks.rollLogSliceIfDue = [this] { ++rolls; };
-        rc.setHooks(hooks);
+        road.log.on = false;
+        road.values.frame = "Instant Values [feet]";
+        road.graph.UnitText = "[feet]";
     }
 
     // Feeds one chunk and runs one tick; returns what was handed over.
@@ -60,15 +48,20 @@ protected:
     CurrentMessage current;
     LinkState link;
     testutil::KeyedPanels panels;
-    std::vector<std::string> handed;
-    std::string dateTime, frame = "Instant Values [feet]";
-    Colour dateTimeColour = -1, frameColour = -1;
-    std::vector<std::string> modemInits;
-    bool logOn = false;
-    long long freeBytes = 100000000;
-    int rolls = 0;
+    testutil::RoadFakes road;
+    testutil::FakeSink sink;
+    std::vector<std::string>& handed = sink.handed;
+    std::string& dateTime = road.values.dateTime;
+    std::string& frame = road.values.frame;
+    Colour& dateTimeColour = road.values.dateTimeColour;
+    Colour& frameColour = road.values.frameColour;
+    bool& logOn = road.log.on;
+    long long& freeBytes = road.log.freeBytes;
+    int& rolls = road.log.rolls;
+    // The modem dialogues asked for, as "init:<string>".
+    std::vector<std::string>& modemInits = road.calls;
     ReceiveClock rc{line, clock, settings, params, current, link, panels,
-                    [this](const std::string& m) { handed.push_back(m); }};
+                    ReceiveRoad{sink, road.values, road.log, road.modem, road.playback, road.graph}};
 };
 
 struct CutCase {
@@ -160,6 +153,11 @@ TEST_F(ReceiveClockTest, GuardsSkipTheWholeTick) {
     rc.tick();
     EXPECT_TRUE(handed.empty());
     link.StatusEnquiryBusy = 0;
+    // A playing off-line file holds it as well.
+    road.playback.on = true;
+    rc.tick();
+    EXPECT_TRUE(handed.empty());
+    road.playback.on = false;
     rc.tick();
     EXPECT_EQ(handed.size(), 1u);
 }
@@ -195,13 +193,12 @@ TEST(ReceiveClockPort, FailingReadKeepsBufferAndTickGoesOn) {
     current.MessageTime = clock.now();
     LinkState link;
     testutil::KeyedPanels panels;
-    std::vector<std::string> handed;
-    std::string label;
+    testutil::RoadFakes road;
+    testutil::FakeSink sink;
+    std::vector<std::string>& handed = sink.handed;
+    const std::string& label = road.values.dateTime;
     ReceiveClock rc(line, clock, settings, params, current, link, panels,
-                    [&](const std::string& m) { handed.push_back(m); });
-    ReceiveClock::Hooks hooks;
-    hooks.setDateTimeLabel = [&](const std::string& t, int16_t) { label = t; };
-    rc.setHooks(hooks);
+                    ReceiveRoad{sink, road.values, road.log, road.modem, road.playback, road.graph});
     line.feed(SOH + "KR12");
     rc.tick();
     line.failRead = true;
@@ -281,7 +278,7 @@ TEST_F(ReceiveClockTest, RedialOnEvery32ndTickWithTheLineLost) {
     EXPECT_EQ(link.RedialTicks, 31);
     EXPECT_TRUE(modemInits.empty());
     rc.tick();
-    EXPECT_EQ(modemInits, std::vector<std::string>{"ATZ"});
+    EXPECT_EQ(modemInits, std::vector<std::string>{"init:ATZ"});
     EXPECT_EQ(panels.text("Errors"), "ReDial");
     EXPECT_EQ(link.RedialTicks, 0);
     EXPECT_EQ(link.IntervalState, 0);
@@ -298,18 +295,15 @@ TEST_F(ReceiveClockTest, TicksInsideTheRedialDialogueDoNotDialAgain) {
     line.cd = false;
     clock.set(addSeconds(current.MessageTime, 31));
     int depth = 0, deepest = 0;
-    ReceiveClock::Hooks hooks;
-    hooks.sendModemInit = [&](const std::string& s) {
-        modemInits.push_back(s);
+    road.modem.onSend = [&](const std::string&) {
         deepest = std::max(deepest, ++depth);
         // Thirty one-second steps of the dialogue, each with a tick in it;
         // the depth bound only keeps a failing run from exhausting the stack.
         for (int i = 0; i < 30 && depth < 4; ++i) rc.tick();
         --depth;
     };
-    rc.setHooks(hooks);
     for (int i = 0; i < 32; ++i) rc.tick();
-    EXPECT_EQ(modemInits, std::vector<std::string>{"ATZ"});
+    EXPECT_EQ(modemInits, std::vector<std::string>{"init:ATZ"});
     EXPECT_EQ(deepest, 1);
     EXPECT_EQ(panels.text("Errors"), "ReDial");
     // The ticks inside the dialogue did not count towards the next redial.

@@ -16,6 +16,7 @@
 #include "link/instrument.h"
 #include "link/messagehandler.h"
 #include "link/receiveclock.h"
+#include "road_fakes.h"
 #include "sim/generator.h"
 #include "test_util.h"
 
@@ -52,15 +53,11 @@ public:
         line.setPortOpen(true);
         current.MessageTime = clock.now();
 
-        MessageHandler::Hooks h;
-        h.logOn = [] { return true; };
-        h.writeMessageToLog = [this](const std::string& m) { accepted.push_back(m); };
-        h.plotGraphColumn = [this](const ProfileRecord& r) {
+        road.graphs.onPlot = [this](const ProfileRecord& r) {
             // The slot handed over is one of the ring's own.
             EXPECT_GE(&r, &ring.slot(0));
             EXPECT_LE(&r, &ring.slot(kRingSlots - 1));
         };
-        handler.setHooks(h);
     }
 
     void feed(const std::string& chunk) {
@@ -89,10 +86,13 @@ public:
     FakeClock clock{OleDate::fromParts(2026, 3, 4, 23, 50, 0)};
     MessageWindowText window;
     FakeSerialLine line;
-    MessageHandler handler{settings, params, current, link, ring, history, panels, clock, window};
+    testutil::RoadFakes road;
+    MessageHandler handler{settings, params, current, link, ring, history, panels, clock, window,
+                           MessageRoad{road.values, road.graphs, road.log, road.modem, road.enquiry, road.menus}};
     ReceiveClock clock_{line, clock, settings, params, current, link, panels,
-                        [this](const std::string& m) { handler.handleMessage(m); }};
-    std::vector<std::string> accepted;
+                        ReceiveRoad{handler, road.values, road.log, road.modem, road.playback, road.graph}};
+    // What the handler accepted, and so logged.
+    std::vector<std::string>& accepted = road.log.logged;
 };
 
 // A few dozen different valid messages of every kind the type sends.

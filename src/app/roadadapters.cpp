@@ -1,0 +1,49 @@
+#include "app/roadadapters.h"
+
+#include <span>
+
+namespace nb {
+
+bool LogFilesRoad::loggingOn() const { return logs_.loggingOn(); }
+void LogFilesRoad::appendStatusLog(const std::string& bytes) { logs_.writeStatusText(bytes); }
+bool LogFilesRoad::logOk() const { return logs_.state.LogOk != 0; }
+void LogFilesRoad::writeMessageToLog(const std::string& framed) {
+    logs_.writeMessageToLog(logs_.state.LogFileNum, framed);
+}
+void LogFilesRoad::rollLogSliceIfDue() { logs_.rollLogSliceIfDue(); }
+long long LogFilesRoad::logDriveFreeBytes() const { return logs_.logDriveFreeBytes(); }
+
+// The graph clips the column at the type's sample count itself.
+void WindowGraphs::plotGraphColumn(const ProfileRecord& slot) {
+    graph_.plotGraphColumn(std::span<const int32_t>(slot.Profile.data(), slot.Profile.size()), slot.Valid);
+    win_.refreshPictures();
+}
+
+void WindowGraphs::plotGraphColumnBackward(const ProfileRecord& slot) {
+    graph_.plotGraphColumnBackward(std::span<const int32_t>(slot.Profile.data(), slot.Profile.size()));
+    win_.refreshPictures();
+}
+
+void WindowGraphs::clearCloudGraph() {
+    graph_.clearCloudGraph();
+    win_.refreshPictures();
+}
+
+void WindowGraphs::redrawBackscatterProfile() {
+    profile_.redrawBackscatterProfile();
+    win_.refreshPictures();
+}
+
+void WindowGraphs::showCloudHitView() {
+    views_.showCloudHitView();
+    win_.showMenuState();
+}
+
+void WindowGraphs::redrawAxisLabels(bool redrawX, bool redrawY) {
+    if (redrawX) st_.RedrawXLabels = -1;
+    if (redrawY) st_.RedrawYLabels = -1;
+    axes_.redrawAxisLabels();
+    win_.refreshPictures();
+}
+
+}  // namespace nb
