@@ -40,14 +40,16 @@ void BM_PaintOneColumn(benchmark::State& state) {
     Setup u;
     u.s.Step_Linear = static_cast<int16_t>(state.range(0));
     ColumnInputs in{u.msg.SamplesPerRow, u.params.ProfileSamples, u.s.CEILOMETER};
+    u.pic.setLayout(Canvas::Layout::Columns);
+    BackscatterPainter painter;
     int16_t column = 0;
     for (auto _ : state) {
-        drawBackscatterColumn(u.pic, column, u.profile, u.st.CloudRowLow, u.st.CloudRowHigh, u.s, in);
+        painter.paint(u.pic, column, u.profile, u.st.CloudRowLow, u.st.CloudRowHigh, u.s, in);
         column = static_cast<int16_t>((column + 1) % 1900);
     }
     benchmark::DoNotOptimize(u.pic.image().constBits());
 }
-BENCHMARK(BM_PaintOneColumn)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintOneColumn)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // A full replot: 5,760 columns (a day of 15-second messages) through
 // PlotGraphColumn, scrolling once the graph is full.

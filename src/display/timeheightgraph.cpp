@@ -70,7 +70,11 @@ TimeHeightGraph::TimeHeightGraph(Canvas& picCombination, GraphState& state, cons
       msg_(message),
       params_(params),
       captions_(captions),
-      panels_(panels) {}
+      panels_(panels) {
+    // Columns are painted one at a time and scrolled sideways: keeping each
+    // column in one run of memory makes both cheap.
+    pic_.setLayout(Canvas::Layout::Columns);
+}
 
 int TimeHeightGraph::margin() const {
     return static_cast<int>(roundHalfEven((s_.Chit_Point_Size + 1) / 2.0)) + 2;
@@ -107,7 +111,7 @@ void TimeHeightGraph::paintColumn(std::span<const int32_t> profile, bool checkKi
         return;
     }
     if (!checkKind || msg_.MsgType != 99)
-        drawBackscatterColumn(pic_, st_.GraphColumn, profile, st_.CloudRowLow, st_.CloudRowHigh, s_, in);
+        painter_.paint(pic_, st_.GraphColumn, profile, st_.CloudRowLow, st_.CloudRowHigh, s_, in);
     if (s_.Cloudmode == 2) plotCloudHits(pic_, st_.GraphColumn, st_.CloudRowLow, st_.CloudRowHigh, captions_, s_);
 }
 

@@ -79,6 +79,7 @@ private:
     const HitCaptions& captions_;
     Panels* panels_;
     bool replotting_ = false;
+    BackscatterPainter painter_;
 };
 
 }  // namespace nb
