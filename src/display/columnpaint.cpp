@@ -107,12 +107,13 @@ void BackscatterPainter::buildRows(const RowKey& key, long long firstPos, int n)
         return mapStepLinearHeight(10.0 * k / spr, 0, preset) * spr / 10;
     };
     // Pixel row of a position, exactly as Canvas::toPixelY maps it on the
-    // scale running from n - 1 at the top edge to 0 at the bottom edge.
+    // scale running from n - 1 at the top edge to 0 at the bottom edge
+    // (rows far off the surface are clipped anyway).
     const double top = n - 1, sh = 1 - n, hPx = key.height;
     auto pixelY = [&](double y) {
-        const double v = (y - top) * hPx / sh + 0.5;
-        const int i = static_cast<int>(v);  // floor without a library call
-        return i - (v < i ? 1 : 0);
+        const double v = (y - top) * hPx / sh;
+        if (!std::isfinite(v)) return v > 0 ? 1 << 28 : -(1 << 28);
+        return static_cast<int>(std::floor(std::clamp(v, -1.0e8, 1.0e8) + 0.5));
     };
     // Each gate covers the rows from its lower edge up to, not including, its
     // upper edge. Positions grow with the gate on every preset, so these
