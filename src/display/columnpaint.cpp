@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "display/heights.h"
 #include "link/instrument.h"
@@ -30,6 +31,27 @@ long long tenthsRounded(long long v) {
     }
     if (r > 5 || (r == 5 && (q & 1))) ++q;
     return q;
+}
+
+// Colours `rows` rows of a column from their samples: the class colour of
+// each sample that has one, the pixel kept otherwise. Thresholds ascend, so
+// the last one a sample reaches decides. No branches and no lookups, so the
+// compiler does several rows at a time.
+inline void shadeRows(QRgb* column, qsizetype stride, const int32_t* samples, int rows,
+                      const std::array<int32_t, 5>& t, int32_t tooHigh, const std::array<QRgb, 5>& c) {
+    const int32_t t0 = t[0], t1 = t[1], t2 = t[2], t3 = t[3], t4 = t[4];
+    const QRgb c0 = c[0], c1 = c[1], c2 = c[2], c3 = c[3], c4 = c[4];
+    for (int i = 0; i < rows; ++i) {
+        const int32_t x = samples[i];
+        const bool inRange = x < tooHigh;
+        QRgb p = column[i * stride];
+        p = inRange && x >= t0 ? c0 : p;
+        p = inRange && x >= t1 ? c1 : p;
+        p = inRange && x >= t2 ? c2 : p;
+        p = inRange && x >= t3 ? c3 : p;
+        p = inRange && x >= t4 ? c4 : p;
+        column[i * stride] = p;
+    }
 }
 }  // namespace
 
@@ -67,26 +89,25 @@ void BackscatterPainter::paint(Canvas& pic, int16_t column, std::span<const int3
 
     std::array<QRgb, 5> colours{};
     for (int j = 0; j < 5; ++j) colours[j] = bgrToRgb(s.Clouds_Color[j]) | 0xFF000000u;
-    const int32_t* const samples = profile.data();
-    const int32_t* const owner = owner_.data();
-    QRgb* const base = col.base;
-    const qsizetype stride = col.stride;
-    if (ordered_) {
-        const long long t0 = thresholds_[0], t1 = thresholds_[1], t2 = thresholds_[2], t3 = thresholds_[3],
-                        t4 = thresholds_[4], top = tooHigh_;
-        for (int y = rowFirst_; y <= rowLast_; ++y) {
-            const int32_t g = owner[y];
-            if (g < 0) continue;
-            const long long v = samples[g];
-            const int c = (v >= t0) + (v >= t1) + (v >= t2) + (v >= t3) + (v >= t4) - 1;
-            if (c >= 0 && v < top) base[y * stride] = colours[static_cast<size_t>(c)];
-        }
-    } else {
-        for (int y = rowFirst_; y <= rowLast_; ++y) {
-            const int32_t g = owner[y];
-            if (g < 0) continue;
-            const int c = classOf(samples[g]);
-            if (c >= 0) base[y * stride] = colours[static_cast<size_t>(c)];
+    if (rowFirst_ <= rowLast_) {
+        const int rows = rowLast_ - rowFirst_ + 1;
+        // Each row's sample first, then the colours in a pass of its own:
+        // noisy gates flip between no class and some class from row to row,
+        // which a branch per row would keep mispredicting.
+        gathered_.resize(static_cast<size_t>(rows));
+        const int32_t* const samples = profile.data();
+        const int32_t* const owner = owner_.data() + rowFirst_;
+        for (int i = 0; i < rows; ++i) gathered_[static_cast<size_t>(i)] = owner[i] >= 0 ? samples[owner[i]] : kNoSample;
+        QRgb* const column = col.base + rowFirst_ * col.stride;
+        if (!ordered_) {
+            for (int i = 0; i < rows; ++i) {
+                const int c = classOf(gathered_[static_cast<size_t>(i)]);
+                if (c >= 0) column[i * col.stride] = colours[static_cast<size_t>(c)];
+            }
+        } else if (col.stride == 1) {
+            shadeRows(column, 1, gathered_.data(), rows, thresholds_, tooHigh_, colours);
+        } else {
+            shadeRows(column, col.stride, gathered_.data(), rows, thresholds_, tooHigh_, colours);
         }
     }
     if (overflow_) std::rethrow_exception(overflow_);
@@ -152,8 +173,14 @@ void BackscatterPainter::buildClasses(const std::array<int32_t, 5>& limits, bool
         while (tenthsRounded(t) < v) ++t;
         return t;
     };
-    for (size_t j = 0; j < 5; ++j) thresholds_[j] = reaching(limits[j]);
-    tooHigh_ = reaching(32768);
+    // Samples are 32-bit, so are the thresholds: one past tooHigh_ gives no
+    // class either way, so it may as well be tooHigh_; one below the
+    // smallest sample is always reached, as the smallest is.
+    const long long tooHigh = reaching(32768);
+    for (size_t j = 0; j < 5; ++j)
+        thresholds_[j] = static_cast<int32_t>(
+            std::clamp<long long>(reaching(limits[j]), std::numeric_limits<int32_t>::min(), tooHigh));
+    tooHigh_ = static_cast<int32_t>(tooHigh);
 }
 
 int BackscatterPainter::classOf(int32_t sample) const {

@@ -72,8 +72,13 @@ private:
     // Limits in ascending order: a sample's class is the number of these
     // thresholds it reaches, minus one, and none at or beyond tooHigh_.
     bool ordered_ = false;
-    std::array<long long, 5> thresholds_{};
-    long long tooHigh_ = 0;
+    std::array<int32_t, 5> thresholds_{};
+    int32_t tooHigh_ = 0;
+
+    // The sample of each painted row of the current column; rows no gate
+    // covers get one beyond every class.
+    static constexpr int32_t kNoSample = 2147483647;
+    std::vector<int32_t> gathered_;
 };
 
 // One column through a painter of its own (tables made for the one call).
