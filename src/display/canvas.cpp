@@ -8,6 +8,10 @@
 #include <set>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/text.h"
 
 namespace nb {
@@ -407,14 +411,44 @@ void Canvas::writeImage(QImage& out) const {
         }
         return;
     }
-    // Tiles of columns by rows, so that reads and writes both stay within a
-    // few cache lines at a time.
-    constexpr int kTile = 32;
+    // Tiles small enough that the columns read and the rows written both
+    // stay in the first-level cache; within a tile, blocks of 4 x 4 pixels.
+    constexpr int kTile = 64;
     for (int y0 = 0; y0 < h_; y0 += kTile) {
         const int y1 = std::min(y0 + kTile, h_);
         for (int x0 = 0; x0 < w_; x0 += kTile) {
             const int x1 = std::min(x0 + kTile, w_);
-            for (int x = x0; x < x1; ++x) {
+            int x = x0;
+#if defined(__SSE2__)
+            for (; x + 4 <= x1; x += 4) {
+                const QRgb* c0 = columns_.data() + static_cast<size_t>(physX(x)) * h_;
+                const QRgb* c1 = columns_.data() + static_cast<size_t>(physX(x + 1)) * h_;
+                const QRgb* c2 = columns_.data() + static_cast<size_t>(physX(x + 2)) * h_;
+                const QRgb* c3 = columns_.data() + static_cast<size_t>(physX(x + 3)) * h_;
+                int y = y0;
+                for (; y + 4 <= y1; y += 4) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c0 + y));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c1 + y));
+                    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c2 + y));
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c3 + y));
+                    const __m128i ab01 = _mm_unpacklo_epi32(a, b), cd01 = _mm_unpacklo_epi32(c, d);
+                    const __m128i ab23 = _mm_unpackhi_epi32(a, b), cd23 = _mm_unpackhi_epi32(c, d);
+                    QRgb* dst = bits + y * stride + x;
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_unpacklo_epi64(ab01, cd01));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + stride), _mm_unpackhi_epi64(ab01, cd01));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * stride), _mm_unpacklo_epi64(ab23, cd23));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * stride), _mm_unpackhi_epi64(ab23, cd23));
+                }
+                for (; y < y1; ++y) {
+                    QRgb* dst = bits + y * stride + x;
+                    dst[0] = c0[y];
+                    dst[1] = c1[y];
+                    dst[2] = c2[y];
+                    dst[3] = c3[y];
+                }
+            }
+#endif
+            for (; x < x1; ++x) {
                 const QRgb* col = columns_.data() + static_cast<size_t>(physX(x)) * h_;
                 QRgb* dst = bits + x;
                 for (int y = y0; y < y1; ++y) dst[y * stride] = col[y];
