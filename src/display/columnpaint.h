@@ -62,8 +62,9 @@ private:
     // rows outside rowFirst_..rowLast_ are all -1.
     std::vector<int32_t> owner_;
     int rowFirst_ = 0, rowLast_ = -1;
-    // Set when working out a gate's height overflowed: the gates before it
-    // are painted, then the error is raised as the straightforward drawing did.
+    // Set when working out a gate's height overflowed: the gates below it
+    // are painted, then the error is raised, as when each gate is drawn in
+    // turn.
     std::exception_ptr overflow_;
 
     bool classesBuilt_ = false;

@@ -15,6 +15,7 @@
 #include "display/heights.h"
 #include "display/timeheightgraph.h"
 #include "link/instrument.h"
+#include "platform/errors.h"
 #include "platform/palette.h"
 #include "platform/text.h"
 
@@ -251,4 +252,23 @@ TEST(PaintReference, ScrolledGraphEqualsTheVisibleMessagesPaintedAfresh) {
                 << firstDifference(live.pic.image(), fresh.pic.image());
         }
     }
+}
+
+// Heights beyond 16 bits on the step scale (a hand-edited range): the gates
+// below the first such height are painted, then the overflow is raised, on
+// the first column and on every later one that reuses the tables.
+TEST(PaintReference, OverflowingHeightPaintsTheGatesBelowAndFailsAsBefore) {
+    Settings s;
+    s.Step_Linear = 4;
+    const ColumnInputs in{0.1, 700, kKR90};
+    const std::vector<int32_t> profile(701, 500);
+    Canvas ref(4, 300), pic(4, 300);
+    pic.setLayout(Canvas::Layout::Columns);
+    BackscatterPainter painter;
+    for (const int16_t column : {int16_t{1}, int16_t{2}}) {
+        EXPECT_THROW(referenceColumn(ref, column, profile, 0, 7000, s, in), RuntimeError);
+        EXPECT_THROW(painter.paint(pic, column, profile, 0, 7000, s, in), RuntimeError);
+    }
+    EXPECT_EQ(pic.image(), ref.image());
+    EXPECT_NE(pic.pixel(2, 299), 0xFFFFFFFFu) << "the gates below were painted";
 }
