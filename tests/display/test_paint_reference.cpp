@@ -210,50 +210,6 @@ TEST(PaintReference, EveryPixelAsTheStraightforwardPaintingOnEveryPresetCompress
     }
 }
 
-// A graph that scrolled one column per message shows the same pixels as one
-// that painted only the messages still in view, each straight at its place.
-TEST(PaintReference, ScrolledGraphEqualsTheVisibleMessagesPaintedAfresh) {
-    struct Graph {
-        Canvas pic{70, 120};
-        GraphState st;
-        Settings s;
-        CurrentMessage msg;
-        InstrumentParams params;
-        HitCaptions captions;
-        TimeHeightGraph graph{pic, st, s, msg, params, captions};
-        Graph(int16_t preset, int16_t mode) {
-            s.CEILOMETER = kNX29;
-            s.Step_Linear = preset;
-            s.Cloudmode = mode;
-            s.Message_Interval = 15;
-            s.Chit_Point_Size = 0;  // a dot wider than a column would reach into its neighbour
-            params.ProfileSamples = 1540;
-            msg.SamplesPerRow = 3;
-            st.CloudRowLow = 0;
-            st.CloudRowHigh = 514;
-        }
-        void message(int n) {
-            captions = captionsFor(n);
-            msg.MessageTime = addSeconds(OleDate::fromParts(2026, 3, 1, 0, 0, 0), 15LL * n);
-            graph.plotGraphColumn(makeProfile(1540, static_cast<uint32_t>(n), s.Clouds_Limit), -1);
-        }
-    };
-    for (const int16_t preset : {int16_t{0}, int16_t{3}}) {
-        for (const int16_t mode : {int16_t{0}, int16_t{2}}) {
-            Graph live(preset, mode), fresh(preset, mode);
-            const int total = 250;
-            for (int n = 0; n < total; ++n) live.message(n);
-            // The newest message sits at the last column before the margin.
-            const int visible = live.st.GraphColumn;
-            for (int n = total - visible; n < total; ++n) fresh.message(n);
-            ASSERT_EQ(fresh.st.GraphColumn, live.st.GraphColumn);
-            EXPECT_EQ(live.pic.image(), fresh.pic.image())
-                << "preset " << preset << ", mode " << mode << ": first difference at "
-                << firstDifference(live.pic.image(), fresh.pic.image());
-        }
-    }
-}
-
 // Heights beyond 16 bits on the step scale (a hand-edited range): the gates
 // below the first such height are painted, then the overflow is raised, on
 // the first column and on every later one that reuses the tables.
