@@ -97,7 +97,10 @@ void BackscatterPainter::paint(Canvas& pic, int16_t column, std::span<const int3
         gathered_.resize(static_cast<size_t>(rows));
         const int32_t* const samples = profile.data();
         const int32_t* const owner = owner_.data() + rowFirst_;
-        for (int i = 0; i < rows; ++i) gathered_[static_cast<size_t>(i)] = owner[i] >= 0 ? samples[owner[i]] : kNoSample;
+        // Bottom row first: the samples are then read in ascending order, the
+        // order in which memory is fetched ahead fastest (a replot reads each
+        // profile from memory that is not in any cache).
+        for (int i = rows - 1; i >= 0; --i) gathered_[static_cast<size_t>(i)] = owner[i] >= 0 ? samples[owner[i]] : kNoSample;
         QRgb* const column = col.base + rowFirst_ * col.stride;
         if (!ordered_) {
             for (int i = 0; i < rows; ++i) {
