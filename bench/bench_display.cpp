@@ -1,22 +1,28 @@
 // Painting speed of the time-height graph: one full-range NX29 column (1,541
-// gates) into a 1,900 x 1,000 graph, and a full history of 5,760 columns in a
-// row as a replot does. Target: at most 20 us per column. Run by hand:
-//   bench_display --benchmark_min_time=1s
+// gates) into a 1,900 x 1,000 graph on each height preset, and a full history
+// of 5,760 columns in a row as a replot does. Targets: at most 3 us per
+// column on every preset, at most 30 ms for the 5,760 columns. Both are also
+// given as a multiple of only writing the same pixels (x_fill). Run by hand:
+//   bench_display --benchmark_min_time=1
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 #include "benchprofile.h"
 #include "display/timeheightgraph.h"
 #include "link/instrument.h"
+#include "pixelbaseline.h"
 
 using namespace nb;
 using nb::bench::makeProfile;
 
 namespace {
 
+constexpr int kWidth = 1900, kHeight = 1000, kColumns = 5760;
+
 struct Setup {
-    Canvas pic{1900, 1000};
+    Canvas pic{kWidth, kHeight};
     GraphState st;
     Settings s;
     CurrentMessage msg;
@@ -41,36 +47,60 @@ struct Setup {
     }
 };
 
+// The painter the graph uses, into the graph's own (column) storage.
 void BM_PaintOneColumn(benchmark::State& state) {
     Setup u;
     u.s.Step_Linear = static_cast<int16_t>(state.range(0));
-    ColumnInputs in{u.msg.SamplesPerRow, u.params.ProfileSamples, u.s.CEILOMETER};
+    const ColumnInputs in{u.msg.SamplesPerRow, u.params.ProfileSamples, u.s.CEILOMETER};
+    BackscatterPainter painter;
     int16_t column = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        drawBackscatterColumn(u.pic, column, u.profile, u.st.CloudRowLow, u.st.CloudRowHigh, u.s, in);
-        column = static_cast<int16_t>((column + 1) % 1900);
+        painter.paint(u.pic, column, u.profile, u.st.CloudRowLow, u.st.CloudRowHigh, u.s, in);
+        column = static_cast<int16_t>((column + 1) % kWidth);
     }
+    const double us = 1000 * bench::msPerIteration(start, state);
     benchmark::DoNotOptimize(u.pic.image().constBits());
+    const double fillUs = 1000 * bench::fillBaselineMs(kColumns, kWidth, kHeight) / kColumns;
+    state.counters["fill_us"] = fillUs;
+    state.counters["x_fill"] = us / fillUs;
 }
-BENCHMARK(BM_PaintOneColumn)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintOneColumn)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 // A full replot: 5,760 columns (a day of 15-second messages) through
 // PlotGraphColumn, scrolling once the graph is full.
 void BM_PlotFullHistory(benchmark::State& state) {
     Setup u;
+    u.s.Step_Linear = static_cast<int16_t>(state.range(0));
     const OleDate t0 = OleDate::fromParts(2026, 3, 1, 0, 0, 0);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         u.graph.clearCloudGraph();
         u.st.PrevMessageTime = OleDate{};
-        for (int i = 0; i < 5760; ++i) {
+        for (int i = 0; i < kColumns; ++i) {
             u.msg.MessageTime = addSeconds(t0, 15LL * i);
             u.graph.plotGraphColumn(u.profile, -1);
         }
     }
-    state.counters["us_per_column"] = benchmark::Counter(
-        5760.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double ms = bench::msPerIteration(start, state);
+    const double fill = bench::fillBaselineMs(kColumns, kWidth, kHeight);
+    state.counters["us_per_column"] = 1000 * ms / kColumns;
+    state.counters["fill_ms"] = fill;
+    state.counters["x_fill"] = ms / fill;
 }
-BENCHMARK(BM_PlotFullHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlotFullHistory)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// Turning the graph's columns into the image a widget shows, after a change.
+void BM_GraphImage(benchmark::State& state) {
+    Setup u;
+    for (int i = 0; i < kWidth; ++i) u.graph.plotGraphColumn(u.profile, -1);
+    QImage out;
+    for (auto _ : state) {
+        u.pic.writeImage(out);
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(BM_GraphImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

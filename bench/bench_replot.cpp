@@ -1,18 +1,22 @@
 // The replot after a resize: a full history of 5,700 full-range NX29
 // messages (1,541 samples each) redrawn into a 1,900 x 1,000 graph with
 // Compress 2, yielding to a real event loop on every tenth record, then the
-// axis labels (and the grid, when on) drawn again. Target: at most 150 ms.
-// Also the cost of showing the graph with its grid laid over it. Run by hand:
+// axis labels (and the grid, when on) drawn again. Target: at most 30 ms;
+// x_fill gives it as a multiple of only writing a column's pixels for every
+// record. Also the cost of showing the graph with its grid laid over it.
+// Run by hand:
 //   QT_QPA_PLATFORM=offscreen bench_replot --benchmark_min_time=2
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <chrono>
 #include <vector>
 
 #include "benchprofile.h"
 #include "display/cloudgrid.h"
 #include "display/replot.h"
 #include "link/instrument.h"
+#include "pixelbaseline.h"
 
 using namespace nb;
 using nb::bench::makeProfile;
@@ -82,20 +86,31 @@ struct Setup {
 
 void BM_ReplotFullHistory(benchmark::State& state) {
     Setup u(static_cast<int16_t>(state.range(0)));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) u.replot.resizeTimerTick();
+    const double ms = bench::msPerIteration(start, state);
     if (u.history.ReplotCount != 5685 || u.stops != static_cast<int>(state.iterations()))
         state.SkipWithError("the replot did not draw (1900 - 5) * 3 records");
+    const double fill = bench::fillBaselineMs(5685, 1900, 1000);
+    state.counters["fill_ms"] = fill;
+    state.counters["x_fill"] = ms / fill;
 }
 BENCHMARK(BM_ReplotFullHistory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// What the widget does on every repaint with the grid on.
+// What the widget does on a repaint with the grid on after a new column
+// (the graph changed, so the shown image is made again), and on one with
+// nothing changed.
 void BM_ShownImageWithGrid(benchmark::State& state) {
     Setup u(1);
     u.replot.resizeTimerTick();
     if (u.st.GridDrawn != -1) state.SkipWithError("no grid drawn");
-    for (auto _ : state) benchmark::DoNotOptimize(u.grid.shownImage().constBits());
+    const bool changed = state.range(0) != 0;
+    for (auto _ : state) {
+        if (changed) u.pic.setPixelRaw(0, 0, 0);
+        benchmark::DoNotOptimize(u.grid.shownImage().constBits());
+    }
 }
-BENCHMARK(BM_ShownImageWithGrid)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShownImageWithGrid)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Taking the grid away and drawing it again, as every scroll with the grid on does.
 void BM_EraseAndDrawGrid(benchmark::State& state) {

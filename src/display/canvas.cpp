@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+
 #include "platform/text.h"
 
 namespace nb {
@@ -24,10 +25,27 @@ int clampToInt(double v) {
 Canvas::Canvas(int width, int height) { resize(width, height); }
 
 void Canvas::resize(int width, int height) {
-    image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    w_ = std::max(1, width);
+    h_ = std::max(1, height);
+    if (layout_ == Layout::Rows) {
+        image_ = QImage(w_, h_, QImage::Format_RGB32);
+    } else {
+        columns_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0);
+        image_ = QImage();
+    }
     origin_ = 0;
     setPixelScale();
     cls();
+}
+
+QRgb* Canvas::at(int x, int y) {
+    if (layout_ == Layout::Columns) return columns_.data() + static_cast<size_t>(physX(x)) * h_ + y;
+    return reinterpret_cast<QRgb*>(image_.scanLine(y)) + physX(x);
+}
+
+const QRgb* Canvas::at(int x, int y) const {
+    if (layout_ == Layout::Columns) return columns_.data() + static_cast<size_t>(physX(x)) * h_ + y;
+    return reinterpret_cast<const QRgb*>(image_.constScanLine(y)) + physX(x);
 }
 
 void Canvas::setPixelScale() {
@@ -66,37 +84,45 @@ double Canvas::pixelYToUser(double py) const { return top_ + py * sh_ / height()
 
 QRgb Canvas::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
-    return reinterpret_cast<const QRgb*>(image_.constScanLine(y))[physX(x)] | 0xFF000000u;
+    return *at(x, y) | 0xFF000000u;
 }
 
 void Canvas::setPixelRaw(int x, int y, QRgb c) {
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-    reinterpret_cast<QRgb*>(image_.scanLine(y))[physX(x)] = c | 0xFF000000u;
+    touch();
+    *at(x, y) = c | 0xFF000000u;
 }
 
 void Canvas::fillColumnSpan(int x, int yTop, int yBottom, QRgb c) {
-    if (x < 0 || x >= width()) return;
     yTop = std::max(yTop, 0);
     yBottom = std::min(yBottom, height() - 1);
     if (yTop > yBottom) return;
+    const ColumnAccess col = columnAccess(x);
+    if (!col.base) return;
     const QRgb v = c | 0xFF000000u;
-    const qsizetype stride = image_.bytesPerLine() / 4;
-    QRgb* p = reinterpret_cast<QRgb*>(image_.scanLine(yTop)) + physX(x);
-    for (int y = yTop; y <= yBottom; ++y, p += stride) *p = v;
+    QRgb* p = col.base + yTop * col.stride;
+    for (int y = yTop; y <= yBottom; ++y, p += col.stride) *p = v;
 }
 
 Canvas::ColumnAccess Canvas::columnAccess(int x) {
     ColumnAccess a;
     if (x < 0 || x >= width()) return a;
+    touch();  // the caller writes through it
+    a.height = h_;
+    if (layout_ == Layout::Columns) {
+        a.base = columns_.data() + static_cast<size_t>(physX(x)) * h_;
+        a.stride = 1;
+        return a;
+    }
     a.base = reinterpret_cast<QRgb*>(image_.bits()) + physX(x);
     a.stride = image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    a.height = image_.height();
     return a;
 }
 
 void Canvas::applyPixel(int px, int py, QRgb colour) {
     if (px < 0 || py < 0 || px >= width() || py >= height()) return;
-    QRgb& d = reinterpret_cast<QRgb*>(image_.scanLine(py))[physX(px)];
+    touch();
+    QRgb& d = *at(px, py);
     switch (drawMode) {
     case DrawMode::Invert:
         d = (~d & 0x00FFFFFFu) | 0xFF000000u;
@@ -208,6 +234,12 @@ void Canvas::print(const std::string& text) {
     call.py = toPixelY(currentY);
     call.colour = foreColor;
     texts_.push_back(call);
+    touch();
+    // Text is drawn by the toolkit, which needs the pixels as rows; a surface
+    // kept in columns takes them back afterwards (graphs carry no text, so
+    // this is never the path of a column painter).
+    const Layout layout = layout_;
+    if (layout == Layout::Columns) setLayout(Layout::Rows);
     normalize();
     {
         QPainter p(&image_);
@@ -217,13 +249,18 @@ void Canvas::print(const std::string& text) {
         p.setPen(QColor(foreColor));
         p.drawText(call.px, call.py + p.fontMetrics().ascent(), QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     }
+    setLayout(layout);
     // Next line, as the toolkit's Print leaves it.
     currentX = pixelXToUser(0);
     currentY = pixelYToUser(call.py + kFontPixels + 2);
 }
 
 void Canvas::cls() {
-    image_.fill(backColor | 0xFF000000u);
+    touch();
+    if (layout_ == Layout::Columns)
+        std::fill(columns_.begin(), columns_.end(), backColor | 0xFF000000u);
+    else
+        image_.fill(backColor | 0xFF000000u);
     origin_ = 0;
     texts_.clear();
     lines_.clear();
@@ -233,8 +270,6 @@ void Canvas::cls() {
 
 void Canvas::copyFrom(const Canvas& src, int dstX, int dstY, int w, int h, int srcX, int srcY) {
     if (w <= 0 || h <= 0) return;
-    normalize();
-    src.normalize();
     // Clip against both surfaces, shifting source and destination together.
     auto clipAxis = [](int& d, int& s, int& len, int dLimit, int sLimit) {
         if (d < 0) { s -= d; len += d; d = 0; }
@@ -245,10 +280,12 @@ void Canvas::copyFrom(const Canvas& src, int dstX, int dstY, int w, int h, int s
     clipAxis(dstY, srcY, h, height(), src.height());
     if (w <= 0 || h <= 0) return;
     // Through a temporary copy, so overlapping rectangles give the plain result.
-    const QImage tmp = src.image_.copy(srcX, srcY, w, h);
+    std::vector<QRgb> tmp(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(image_.scanLine(dstY + y)) + dstX, tmp.constScanLine(y),
-                    static_cast<size_t>(w) * sizeof(QRgb));
+        for (int x = 0; x < w; ++x) tmp[static_cast<size_t>(y) * w + x] = *src.at(srcX + x, srcY + y);
+    touch();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) *at(dstX + x, dstY + y) = tmp[static_cast<size_t>(y) * w + x];
 }
 
 void Canvas::copyRect(int dstX, int dstY, int w, int h, int srcX, int srcY) {
@@ -260,7 +297,15 @@ void Canvas::whiteness(int x, int y, int w, int h) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width()), y1 = std::min(y + h, height());
     if (x0 >= x1 || y0 >= y1) return;
+    touch();
     constexpr QRgb kWhite = 0xFFFFFFFFu;
+    if (layout_ == Layout::Columns) {
+        for (int x = x0; x < x1; ++x) {
+            QRgb* col = columns_.data() + static_cast<size_t>(physX(x)) * h_;
+            std::fill(col + y0, col + y1, kWhite);
+        }
+        return;
+    }
     // The logical span may wrap around the stored origin: two stored spans.
     const int p0 = physX(x0), len = x1 - x0;
     const int firstLen = std::min(len, width() - p0);
@@ -303,7 +348,9 @@ void Canvas::scrollHorizontal(int shift) {
 }
 
 void Canvas::normalize() const {
-    if (origin_ == 0) return;
+    // The column layout is never handed out as is; its image is put together
+    // through the rotation.
+    if (origin_ == 0 || layout_ == Layout::Columns) return;
     const int w = image_.width();
     std::vector<QRgb> tmp(static_cast<size_t>(w));
     for (int y = 0; y < image_.height(); ++y) {

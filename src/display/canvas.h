@@ -11,6 +11,10 @@
 // Lines follow GDI's LineTo: the start pixel is drawn, the end pixel is not,
 // so consecutive segments never paint a pixel twice (that is what keeps the
 // invert and not-xor pens reversible).
+//
+// Pixels are kept in rows (the image itself) or, for a surface that is
+// painted one column at a time, in columns: then every column is one run of
+// memory and the image is only put together when somebody asks for it.
 #include <QImage>
 #include <QRgb>
 #include <cstdint>
@@ -48,10 +52,16 @@ struct LineCall {
 
 class Canvas {
 public:
+    enum class Layout { Rows, Columns };
+
     Canvas(int width = 1, int height = 1);
 
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
+    // Changing the layout keeps every pixel.
+    void setLayout(Layout layout);
+    Layout layout() const { return layout_; }
+
+    int width() const { return w_; }
+    int height() const { return h_; }
     // New pixel size: the surface is cleared, as a resized picture box is.
     void resize(int width, int height);
 
@@ -111,8 +121,9 @@ public:
     // Paints pixel rows [yTop, yBottom] of column x in copy pen; clipped.
     void fillColumnSpan(int x, int yTop, int yBottom, QRgb c);
     // Raw access to one pixel column for painters that write many spans:
-    // pixel y of the column is base[y * stride]; base is null when x lies off
-    // the surface. Valid until the next scroll, resize or whole-image access.
+    // pixel y of the column is base[y * stride] (stride 1 in the column
+    // layout); base is null when x lies off the surface. Valid until the next
+    // scroll, resize, layout change or whole-image access.
     struct ColumnAccess {
         QRgb* base = nullptr;
         qsizetype stride = 0;
@@ -120,10 +131,15 @@ public:
     };
     ColumnAccess columnAccess(int x);
 
-    const QImage& image() const {
-        normalize();
-        return image_;
-    }
+    // The pixels as an image, in place (in the column layout put together
+    // once after each change).
+    const QImage& image() const;
+    // The same pixels written into `out`, which is reallocated only when its
+    // size or format differ or it is shared.
+    void writeImage(QImage& out) const;
+    // Changes with every change of a pixel, so that pictures made from this
+    // surface know when to be made again.
+    uint64_t version() const { return version_; }
     const std::vector<TextCall>& texts() const { return texts_; }
     void clearTextRecord() { texts_.clear(); }
     // Off by default, so drawing costs nothing extra; cls empties the record.
@@ -143,14 +159,27 @@ private:
     // that hands out or paints the whole bitmap first puts them back in place.
     int physX(int x) const {
         const int p = x + origin_;
-        return p >= image_.width() ? p - image_.width() : p;
+        return p >= w_ ? p - w_ : p;
     }
     void normalize() const;
+    // Address of a pixel on the surface (x, y in range).
+    QRgb* at(int x, int y);
+    const QRgb* at(int x, int y) const;
+    void touch() {
+        ++version_;
+        imageStale_ = true;
+    }
 
     // Strips up to this many columns wide are whitened column by column.
     static constexpr int kNarrowStrip = 8;
 
+    Layout layout_ = Layout::Rows;
+    int w_ = 1, h_ = 1;
+    // The pixels in the row layout; in the column layout a copy made on demand.
     mutable QImage image_;
+    mutable bool imageStale_ = false;
+    std::vector<QRgb> columns_;  // column layout: column p at p * h_
+    uint64_t version_ = 0;
     mutable int origin_ = 0;
     double left_ = 0, top_ = 0, sw_ = 1, sh_ = 1;
     double lastX_ = 0, lastY_ = 0;

@@ -24,6 +24,7 @@ void CloudGrid::toggleCloudGrid() {
         // only forgetting it.
         pixels_.clear();
         st_.GridDrawn = 0;
+        ++version_;
         return;
     }
     if (s_.Cloud_Show_Grid != 1) return;
@@ -32,6 +33,7 @@ void CloudGrid::toggleCloudGrid() {
 }
 
 void CloudGrid::draw() {
+    ++version_;
     gridState_ = {st_.CloudRowLow, st_.CloudRowHigh, st_.GraphColumn, msg_.MessageTime, s_.Units};
     const int w = pic_.width(), h = pic_.height();
     if (mask_.width() != w || mask_.height() != h)
@@ -64,14 +66,32 @@ bool CloudGrid::drawn() const {
 }
 
 QImage CloudGrid::shownImage() const {
-    const QImage& graph = pic_.image();
-    if (!drawn() || pixels_.empty()) return graph;
-    QImage out = graph.copy();
+    if (!drawn() || pixels_.empty()) return pic_.image();
+    if (shown_.isNull() || shownGraph_ != pic_.version() || shownGrid_ != version_) {
+        renderGraph(pic_, this, shown_);
+        shownGraph_ = pic_.version();
+        shownGrid_ = version_;
+    }
+    return shown_;
+}
+
+void renderGraph(const Canvas& graph, const CloudGrid* grid, QImage& out) {
+    graph.writeImage(out);
+    if (!grid || !grid->drawn()) return;
     QRgb* bits = reinterpret_cast<QRgb*>(out.bits());
     const qsizetype stride = out.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    const uint32_t w = static_cast<uint32_t>(maskWidth_);
-    for (const uint32_t i : pixels_) bits[(i / w) * stride + (i % w)] ^= 0x00FFFFFFu;
-    return out;
+    // A drawn grid has the graph's size (drawn() says so), so its pixel
+    // numbers count in the graph's width.
+    const uint32_t w = static_cast<uint32_t>(graph.width());
+    for (const uint32_t i : grid->gridPixels()) bits[(i / w) * stride + (i % w)] ^= 0x00FFFFFFu;
+}
+
+QImage shownGraphImage(const Canvas& graph, const CloudGrid* grid) {
+    return grid ? grid->shownImage() : graph.image();
+}
+
+void paintGraph(QPainter& painter, const QPoint& at, const Canvas& graph, const CloudGrid* grid) {
+    painter.drawImage(at, shownGraphImage(graph, grid));
 }
 
 }  // namespace nb

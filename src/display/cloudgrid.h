@@ -12,6 +12,8 @@
 // whenever the graph is shown, composed into a picture or printed, so the
 // graph underneath is always exactly what it would be without it.
 #include <QImage>
+#include <QPainter>
+#include <QPoint>
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +49,8 @@ public:
 
     // The graph as it is shown, composed and printed: its pixels with the
     // grid laid over them when the grid is drawn. Without a grid this is the
-    // graph's own image, shared rather than copied.
+    // graph's own image, shared rather than copied. Made again only after
+    // the graph or the grid changed.
     QImage shownImage() const;
 
     bool drawn() const;
@@ -70,6 +73,17 @@ private:
     GridParams gridState_;
     std::vector<uint32_t> pixels_;
     int maskWidth_ = 0, maskHeight_ = 0;
+    uint64_t version_ = 0;  // changes whenever the grid is drawn or taken away
+    mutable QImage shown_;
+    mutable uint64_t shownGraph_ = 0, shownGrid_ = 0;
 };
+
+// The one way the graph becomes a picture: its pixels written into `out`,
+// with the pixels of `grid` (may be null) inverted when it is drawn.
+void renderGraph(const Canvas& graph, const CloudGrid* grid, QImage& out);
+// The graph as seen, as renderGraph makes it (cached by the grid or the
+// graph), and the same drawn by a painter with its top left corner at `at`.
+QImage shownGraphImage(const Canvas& graph, const CloudGrid* grid);
+void paintGraph(QPainter& painter, const QPoint& at, const Canvas& graph, const CloudGrid* grid);
 
 }  // namespace nb

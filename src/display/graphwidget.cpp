@@ -13,7 +13,7 @@ GraphWidget::GraphWidget(Canvas& canvas, QWidget* parent) : QWidget(parent), can
 void GraphWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    p.drawImage(0, 0, grid_ ? grid_->shownImage() : canvas_.image());
+    paintGraph(p, QPoint(0, 0), canvas_, grid_);
 }
 
 }  // namespace nb

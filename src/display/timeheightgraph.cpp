@@ -77,6 +77,9 @@ TimeHeightGraph::TimeHeightGraph(Canvas& picCombination, GraphState& state, cons
       hooks_(std::move(hooks)) {
     if (!hooks_.printGraph || !hooks_.labelsRedrawn)
         throw std::invalid_argument("TimeHeightGraph: every window hook must be set");
+    // Columns are painted one at a time and scrolled sideways: keeping each
+    // column in one run of memory makes both cheap.
+    pic_.setLayout(Canvas::Layout::Columns);
 }
 
 int TimeHeightGraph::margin() const {
@@ -115,7 +118,7 @@ void TimeHeightGraph::paintColumn(std::span<const int32_t> profile, bool checkKi
         return;
     }
     if (!checkKind || msg_.MsgType != 99)
-        drawBackscatterColumn(pic_, st_.GraphColumn, profile, st_.CloudRowLow, st_.CloudRowHigh, s_, in);
+        painter_.paint(pic_, st_.GraphColumn, profile, st_.CloudRowLow, st_.CloudRowHigh, s_, in);
     if (s_.Cloudmode == 2) plotCloudHits(pic_, st_.GraphColumn, st_.CloudRowLow, st_.CloudRowHigh, captions_, s_);
 }
 

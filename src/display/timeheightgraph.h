@@ -90,6 +90,7 @@ private:
     GraphLinks links_;
     GraphWindowHooks hooks_;
     bool replotting_ = false;
+    BackscatterPainter painter_;
 };
 
 }  // namespace nb

@@ -233,3 +233,44 @@ TEST(Ranges, BackscatterValueAxisIsFullUnlessUserDefined) {
     s.Backscatter_X_High_Value = 40000;
     EXPECT_THROW(computeBackscatterRanges(st, s), RuntimeError);
 }
+
+// The graph keeps its pixels by columns, every other surface by rows: every
+// drawing call must come out the same either way, also after scrolls and a
+// change of layout in the middle.
+TEST(Canvas, ColumnLayoutDrawsExactlyAsRowLayout) {
+    Canvas rows(37, 23), cols(37, 23);
+    cols.setLayout(Canvas::Layout::Columns);
+    auto both = [&](auto&& draw) {
+        draw(rows);
+        draw(cols);
+        ASSERT_EQ(cols.image(), rows.image());
+        for (int y = 0; y < rows.height(); ++y)
+            for (int x = 0; x < rows.width(); ++x) ASSERT_EQ(cols.pixel(x, y), rows.pixel(x, y)) << x << "," << y;
+    };
+    both([](Canvas& c) { c.line(0, 0, 36, 22, qRgb(200, 10, 10)); });
+    both([](Canvas& c) { c.scrollHorizontal(5); });
+    both([](Canvas& c) {
+        c.drawWidth = 3;
+        c.pset(3, 4, qRgb(0, 90, 0));
+        c.drawMode = DrawMode::NotXor;
+        c.line(2, 20, 30, 1, qRgb(0, 128, 0));
+        c.drawMode = DrawMode::CopyPen;
+        c.drawWidth = 1;
+    });
+    both([](Canvas& c) { c.fillColumnSpan(35, 2, 40, qRgb(1, 2, 3)); });
+    both([](Canvas& c) {
+        c.currentX = 4;
+        c.currentY = 6;
+        c.foreColor = qRgb(0, 0, 0);
+        c.print("12:00");
+    });
+    both([](Canvas& c) { c.copyRect(10, 3, 20, 15, 2, 5); });
+    both([](Canvas& c) { c.scrollHorizontal(-7); });
+    both([](Canvas& c) { c.whiteness(30, -2, 20, 9); });
+    both([](Canvas& c) { c.setLayout(c.layout() == Canvas::Layout::Rows ? Canvas::Layout::Columns : Canvas::Layout::Rows); });
+    both([](Canvas& c) { c.setPixelRaw(36, 22, qRgb(9, 9, 9)); });
+    Canvas source(8, 8);
+    source.line(0, 0, 8, 8, qRgb(50, 60, 70));
+    both([&](Canvas& c) { c.copyFrom(source, 1, 1, 8, 8, 0, 0); });
+    both([](Canvas& c) { c.resize(11, 5); });
+}

@@ -174,3 +174,22 @@ TEST(CloudGrid, WidgetShowsTheGraphWithTheGridOver) {
     EXPECT_EQ(shown, f.grid.shownImage().convertToFormat(QImage::Format_RGB32));
     EXPECT_NE(shown, f.pic.image());
 }
+
+// The shown graph is kept between repaints; every column, scroll and grid
+// change must still reach it.
+TEST(CloudGrid, ShownImageFollowsEveryColumnScrollAndGridChange) {
+    GridFixture f(1);
+    QImage fresh;
+    for (int n = 0; n < 230; ++n) {
+        const QImage before = f.grid.shownImage();
+        f.message(n);
+        if (n == 120) f.grid.toggleCloudGrid();  // taken away
+        if (n == 121) f.grid.toggleCloudGrid();  // drawn again
+        renderGraph(f.pic, &f.grid, fresh);
+        ASSERT_EQ(f.grid.shownImage(), fresh) << "message " << n;
+        ASSERT_NE(f.grid.shownImage(), before) << "message " << n;
+        f.pic.writeImage(fresh);
+        ASSERT_EQ(f.pic.image(), fresh) << "message " << n;
+    }
+    EXPECT_GT(f.scrolls, 20);
+}

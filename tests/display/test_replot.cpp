@@ -316,3 +316,50 @@ TEST(ConvertStoredHeights, ConvertsInThirtyTwoBitsAndKeepsZeroValues) {
         EXPECT_EQ(r.Height3, "04620");
     }
 }
+
+// Painting each message's column as it comes, scrolling once the graph is
+// full, shows the same pixels as clearing the graph and replotting the
+// history: the replot leaves its newest column four columns further left
+// (it keeps five free where the live graph keeps its margin), nothing else.
+TEST_F(ReplotFixture, LiveColumnsAndScrollsShowWhatAReplotOfTheHistoryShows) {
+    for (const int16_t preset : {int16_t{0}, int16_t{2}}) {
+        pic.resize(60, 40);
+        s.Chit_Point_Size = 0;  // margin 2; a wider dot would reach across the left edge
+        s.Step_Linear = preset;
+        s.Cloudmode = 2;
+        fill(200, 150);
+        Canvas livePic(60, 40);
+        GraphState liveState;
+        liveState.CloudRowLow = st.CloudRowLow;
+        liveState.CloudRowHigh = st.CloudRowHigh;
+        CurrentMessage liveMsg;
+        HitCaptions liveCaptions;
+        Axes liveAxes{AxesPictures{}, liveState, s, liveMsg};
+        CloudGrid liveGrid{livePic, liveState, s, liveMsg};
+        History liveHistory;
+        TimeHeightGraph live{livePic,
+                             liveState,
+                             s,
+                             liveMsg,
+                             params,
+                             liveCaptions,
+                             nullptr,
+                             GraphLinks{liveAxes, liveGrid, menus, liveHistory},
+                             GraphWindowHooks{[] { return false; }, [] {}}};
+        for (int i = 1; i <= 150; ++i) {
+            const HistoryRecord& r = history.records[static_cast<size_t>(i)];
+            liveMsg.MessageTime = r.Time;
+            liveMsg.MsgType = r.MsgType;
+            liveMsg.SamplesPerRow = r.SamplesPerRow;
+            liveCaptions.CloudValue = {r.Height1, r.Height2, r.Height3};
+            liveCaptions.lblCloudtext[0] = r.CloudText;
+            live.plotGraphColumn(r.Profile, r.Valid);
+        }
+        settleAndTick();
+        ASSERT_EQ(st.GraphColumn, 55);
+        ASSERT_EQ(liveState.GraphColumn, 59);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x <= 55; ++x)
+                ASSERT_EQ(pic.pixel(x, y), livePic.pixel(x + 4, y)) << "preset " << preset << " pixel " << x << "," << y;
+    }
+}
