@@ -28,9 +28,10 @@ struct Setup {
     CurrentMessage msg;
     InstrumentParams params;
     HitCaptions captions;
-    Axes axes{AxesPictures{}, st, s, msg};
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{}, st, s, msg, AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
     History history;
     TimeHeightGraph graph{pic, st, s, msg, params, captions, nullptr, GraphLinks{axes, grid, menus, history},
                           GraphWindowHooks{[] { return false; }, [] {}}};

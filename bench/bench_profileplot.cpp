@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchprofile.h"
+#include "display/cloudgrid.h"
 #include "display/profileplot.h"
 
 using namespace nb;
@@ -42,7 +43,12 @@ void BM_ProfilePlotBothModeAverageOf30(benchmark::State& state) {
     st.BackRowHigh = 514;
     for (int i = 0; i < kRingSlots; ++i) fillProfile(ring.slot(i), 1540, static_cast<uint32_t>(i + 1));
     ring.RingIndex = 7;
-    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg};
+    Canvas graph{10, 10};
+    CloudGrid grid{graph, st, s, msg};
+    MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
     ProfilePlot plot{lines, axes, ring, msg, params, s, st};
     // The first averaging after start keeps only the newest profile; from
     // then on the spacing is unchanged and all 30 slots count.

@@ -46,9 +46,11 @@ struct Setup {
     NoPanels panels;
     EventLoopWaiter waiter;
     History history;
-    Axes axes{AxesPictures{&pic, &xLabels, &yLabels, nullptr, nullptr, nullptr}, st, s, msg};
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{&pic, &xLabels, &yLabels, nullptr, nullptr, nullptr}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
     TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history},
                           GraphWindowHooks{[] { return false; }, [] {}}};
     int stops = 0;
@@ -64,7 +66,6 @@ struct Setup {
         params.ProfileSamples = 1540;
         st.CloudRowLow = 0;
         st.CloudRowHigh = 514;
-        axes.hooks.toggleCloudGrid = [this] { grid.toggleCloudGrid(); };
 
         const OleDate t0 = OleDate::fromParts(2026, 3, 1, 0, 0, 0);
         history.resize(5701, 1540);  // records 1..5700

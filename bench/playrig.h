@@ -13,6 +13,7 @@
 #include "display/canvas.h"
 #include "display/cloudgrid.h"
 #include "display/instantvalues.h"
+#include "display/skycondition.h"
 #include "display/timeheightgraph.h"
 #include "files/export.h"
 #include "files/logfile.h"
@@ -30,7 +31,7 @@ namespace nb::bench {
 
 // The main window's logic without its widgets: the instant values and the
 // graph are real, the rest of the display and the window do nothing.
-struct Rig : PlaybackDisplay, ClockTimer {
+struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
     Settings s;
     InstrumentParams params;
     CurrentMessage msg;
@@ -47,11 +48,20 @@ struct Rig : PlaybackDisplay, ClockTimer {
     FakeWaiter waiter{clock};
     GraphState st;
     Canvas pic{1900, 1000};
-    InstantValues values{s, st, msg, params, &panels};
-    Axes axes{AxesPictures{}, st, s, msg};
+    HitCaptions captions;
+    ValuesFrame frame;
+    SkyCondition layers;
     CloudGrid grid{pic, st, s, msg};
-    TimeHeightGraph graph{pic, st, s, msg, params, values.captions, &panels, GraphLinks{axes, grid, menus, history},
+    Axes axes{AxesPictures{}, st, s, msg, AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
+    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history},
                           GraphWindowHooks{[] { return false; }, [] {}}};
+    SkyConditionDisplay sky{layers, s.Cloud_Amount, s.CEILOMETER, *this};
+    InstantValues values{s,
+                         st,
+                         msg,
+                         params,
+                         ValuesLinks{captions, frame, link, axes, graph, history, sky, &panels},
+                         InstantValuesHooks{[] {}, [] {}, [] {}}};
     bool paint = true;
     // Watchers for the digest tool.
     std::function<void(const ProfileRecord&)> afterColumn;
@@ -93,6 +103,7 @@ struct Rig : PlaybackDisplay, ClockTimer {
         st.CloudRowHigh = 514;
     }
 
+    void showSkyPanel(const SkyPanelView&) override {}
     void setTimeLabel(const std::string&, Colour) override {}
     void showCloudHitView() override {}
     void updateInstantValues(const std::string& m) override { values.updateInstantValues(m); }

@@ -45,18 +45,13 @@ void MainWindow::buildMenus() {
 }
 
 // frmSkyCond and its link: the link takes the status bar's sky hooks and
-// the sky panel's mirrors; the values frame's change notice also reaches
-// the window's mirrors.
+// the sky panel's mirrors; the values' change notice (valuesChanged) also
+// reaches the window's mirrors.
 void MainWindow::buildSkyWindow() {
     ProgramCore& k = *core_;
     skyWindow_ = std::make_unique<SkyWindow>(k.settings, k.menuState, [this] { showMenuState(); });
     skyLink_ = std::make_unique<SkyWindowLink>(*skyWindow_, k.menuState, k.settings, k.windowTitle, *k.instant,
                                                k.panels, *k.sky);
-    auto previous = k.instant->changed;
-    k.instant->changed = [this, previous] {
-        if (previous) previous();
-        skyLink_->instantValuesChanged();
-    };
 }
 
 void MainWindow::buildMessageWindows() {

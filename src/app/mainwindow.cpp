@@ -111,6 +111,11 @@ void MainWindow::showAxisCaptions() {
     if (widgets_) widgets_->showCaptions(core_->axes->captions);
 }
 
+void MainWindow::valuesChanged() {
+    if (widgets_) widgets_->fraValues->refresh();
+    if (skyLink_) skyLink_->instantValuesChanged();
+}
+
 void MainWindow::viewChanged(bool layOutAgain) {
     widgets_->showSurfaces(core_->views->surfaces());
     showAxisCaptions();

@@ -94,6 +94,7 @@ private:
     void setCaption(const std::string& title, const std::string& path) override;
     void refreshPictures() override;
     void showAxisCaptions() override;
+    void valuesChanged() override;
     void layOut() override;
     void viewChanged(bool layOut) override;
     void showMenuState() override;

@@ -104,40 +104,34 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
     pictures.picLines = &picLines;
     pictures.picXLabelsBack = &picXLabelsBack;
     pictures.picYLabelsBack = &picYLabelsBack;
-    axes = std::make_unique<Axes>(pictures, graph, settings, current);
-    instant = std::make_unique<InstantValues>(settings, graph, current, params, &panels);
     grid = std::make_unique<CloudGrid>(picCombination, graph, settings, current);
+    // The values frame names the unit the axes were last drawn in.
+    axes = std::make_unique<Axes>(pictures, graph, settings, current, AxesLinks{*grid, menuState, valuesFrame},
+                                  AxesHooks{[this] {
+                                      win_.valuesChanged();
+                                      win_.showAxisCaptions();
+                                  }});
     graphPlot = std::make_unique<TimeHeightGraph>(
-        picCombination, graph, settings, current, params, instant->captions, &panels,
+        picCombination, graph, settings, current, params, hitCaptions, &panels,
         GraphLinks{*axes, *grid, menuState, history},
         GraphWindowHooks{[this] { return printGraph && printGraph(); }, [this] { win_.refreshPictures(); }});
     profilePlot = std::make_unique<ProfilePlot>(picLines, *axes, ring, current, params, settings, graph);
     sky = std::make_unique<SkyConditionDisplay>(skyLayers, settings.Cloud_Amount, settings.CEILOMETER, skyPanel);
+    instant = std::make_unique<InstantValues>(
+        settings, graph, current, params,
+        ValuesLinks{hitCaptions, valuesFrame, link, *axes, *graphPlot, history, *sky, &panels},
+        InstantValuesHooks{[this] { win_.valuesChanged(); }, [this] { win_.statusTextChanged(); },
+                           [this] { win_.layOut(); }});
     views = std::make_unique<Views>(menuState, settings, graph, *axes, *profilePlot, *grid,
                                     [this](bool layOut) { win_.viewChanged(layOut); });
-
-    axes->hooks.toggleCloudGrid = [this] { grid->toggleCloudGrid(); };
-    axes->hooks.setValuesCaption = [this](const std::string& c) { instant->setValuesCaption(c); };
-    axes->hooks.linePlotChecked = [this] { return menuState.mnuLinePlot; };
-    axes->hooks.splitScreenChecked = [this] { return menuState.mnuSplitScreen; };
-    axes->hooks.captionsChanged = [this] { win_.showAxisCaptions(); };
-
-    instant->hooks.updateStatusText = [this] { updateStatusText(); };
-    instant->hooks.updateAxisCaptions = [this] { axes->updateAxisCaptions(); };
-    instant->hooks.computeCloudRanges = [this] { computeCloudRanges(); };
-    instant->hooks.computeBackscatterRanges = [this] { computeBackscatterRanges(graph, settings); };
-    instant->hooks.convertStoredHeights = [this] { convertStoredHeights(history, settings.Units); };
-    instant->hooks.formResize = [this] { win_.layOut(); };
-    instant->hooks.updateSkyCondition = [this](const std::string& t) { sky->updateFromMessage(t, current.MsgType); };
-    instant->hooks.clearSkyCondition = [this] { sky->clearPanelAndWindow(); };
 
     ReplotHooks rh;
     rh.stopResizeTimer = [this] { resizeTimer.stop(); };
     rh.replotFinished = [this] {
-        if (instant->changed) instant->changed();
+        win_.valuesChanged();
         win_.refreshPictures();
     };
-    replot = std::make_unique<HistoryReplot>(history, *graphPlot, *axes, graph, settings, current, instant->captions,
+    replot = std::make_unique<HistoryReplot>(history, *graphPlot, *axes, graph, settings, current, hitCaptions,
                                              waiter, panels, rh);
 }
 
@@ -178,21 +172,8 @@ void ProgramCore::computeCloudRanges() {
     nb::computeCloudRanges(graph, settings, [this] { graphPlot->clearCloudGraph(); });
 }
 
-std::string ProgramCore::statusTextNow() const {
-    StatusTextInput in;
-    in.type = settings.CEILOMETER;
-    in.msgType = current.MsgType;
-    in.intervalState = link.IntervalState;
-    in.messageInterval = settings.Message_Interval;
-    in.compress = settings.Compress;
-    in.tiltAngleText = current.TiltAngleText;
-    in.windowConditionText = current.WindowConditionText;
-    in.digits = current.StatusDigits;
-    return buildStatusText(in);
-}
-
 void ProgramCore::updateStatusText() {
-    current.StatusText = statusTextNow();
+    current.StatusText = statusTextOf(settings, current, link);
     win_.statusTextChanged();
 }
 

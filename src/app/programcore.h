@@ -74,7 +74,6 @@ public:
     void computeCloudRanges();
     // UpdateStatusText.
     void updateStatusText();
-    std::string statusTextNow() const;
 
     // Before the records: the status bar's model beeps through it.
     SystemBeeper systemBeeper;
@@ -95,6 +94,8 @@ public:
     StatusMessageText statusText;
     PlaybackState playbackState;
     StatusBarModel panels;
+    HitCaptions hitCaptions;  // the values' captions, read by the graph and the replot
+    ValuesFrame valuesFrame;  // fraValues: written by the values and the axes
     std::string windowTitle;
 
     // Services
@@ -117,14 +118,14 @@ public:
     std::unique_ptr<LogFiles> logs;
     std::unique_ptr<LogFilesRoad> logRoad;
     std::unique_ptr<StatusEnquiry> enquiry;
+    std::unique_ptr<CloudGrid> grid;
     std::unique_ptr<Axes> axes;
-    std::unique_ptr<InstantValues> instant;
     std::unique_ptr<TimeHeightGraph> graphPlot;
     std::unique_ptr<ProfilePlot> profilePlot;
-    std::unique_ptr<CloudGrid> grid;
-    std::unique_ptr<HistoryReplot> replot;
     std::unique_ptr<SkyConditionDisplay> sky;
+    std::unique_ptr<InstantValues> instant;
     std::unique_ptr<Views> views;
+    std::unique_ptr<HistoryReplot> replot;
     std::unique_ptr<WindowGraphs> graphs;
     std::unique_ptr<MessageHandler> handler;
     std::unique_ptr<ExcelExport> excel;

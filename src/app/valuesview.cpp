@@ -52,7 +52,6 @@ ValuesView::ValuesView(QWidget* parent) : QGroupBox(parent) {
 
 void ValuesView::attach(InstantValues& model) {
     model_ = &model;
-    model.changed = [this] { refresh(); };
     refresh();
 }
 

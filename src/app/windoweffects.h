@@ -24,6 +24,8 @@ public:
     virtual void refreshPictures() = 0;
     // The axis captions changed.
     virtual void showAxisCaptions() = 0;
+    // The instant values (captions, frame, date-time label) changed.
+    virtual void valuesChanged() = 0;
     // Form_Resize: the layout pass.
     virtual void layOut() = 0;
     // The view changed: show its surfaces, and lay out again when asked.

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <stdexcept>
+
+#include "display/cloudgrid.h"
 #include "display/heights.h"
 #include "link/instrument.h"
 #include "platform/palette.h"
@@ -80,8 +83,18 @@ double rowsToThousands(double rows, int16_t units, int16_t type) {
     return isNewerFamily(type) ? rows / 33.32 : rows / 33;
 }
 
-Axes::Axes(AxesPictures pictures, GraphState& state, const Settings& settings, const CurrentMessage& message)
-    : pics_(pictures), st_(state), s_(settings), msg_(message) {}
+AxisTicks::AxisTicks(Canvas* graph, GraphState& state, const Settings& settings)
+    : graph_(graph), st_(state), s_(settings) {}
+
+Axes::Axes(AxesPictures pictures, GraphState& state, const Settings& settings, const CurrentMessage& message,
+           AxesLinks links, AxesHooks hooks)
+    : AxisTicks(pictures.picCombination, state, settings),
+      pics_(pictures),
+      msg_(message),
+      links_(links),
+      hooks_(std::move(hooks)) {
+    if (!hooks_.captionsChanged) throw std::invalid_argument("Axes: hook captionsChanged is not set");
+}
 
 void Axes::redrawAxisLabels() {
     if (st_.RedrawXLabels == -1) {
@@ -99,10 +112,10 @@ void Axes::redrawAxisLabels() {
         }
         st_.RedrawYLabels = 0;
     }
-    if (st_.GridDrawn == 0 && hooks.toggleCloudGrid) hooks.toggleCloudGrid();
+    if (st_.GridDrawn == 0) links_.grid.toggleCloudGrid();
 }
 
-void Axes::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour colour, int16_t invert) {
+void AxisTicks::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour colour, int16_t invert) {
     ScaleGuard guard(pic);
     st_.RedrawXLabels = 0;
     pic.setPixelScale();
@@ -120,8 +133,8 @@ void Axes::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour co
     const double first = ((startSec + 899) / 900) / 4.0;  // next quarter hour at or after h
 
     if (invert != 0) {
-        if (!pics_.picCombination) return;
-        Canvas& g = *pics_.picCombination;
+        if (!graph_) return;
+        Canvas& g = *graph_;
         g.drawMode = DrawMode::Invert;
         drawTimeAxisTicks(h, h + len, first, 0.25, g, colour, -1);
         g.drawMode = DrawMode::CopyPen;
@@ -130,7 +143,7 @@ void Axes::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour co
     }
 }
 
-void Axes::drawTimeAxisTicks(double s, double e, double first, double d, Canvas& pic, Colour colour,
+void AxisTicks::drawTimeAxisTicks(double s, double e, double first, double d, Canvas& pic, Colour colour,
                              int16_t grid) {
     if (grid != 0 && grid != -1) return;
     if (!(e - s > 0) || !(d > 0) || !usable(first)) return;
@@ -176,7 +189,7 @@ void Axes::drawCloudYLabels() {
     drawHeightAxis(low, high, *pics_.picYLabels, kColourBlack, 0, 0);
 }
 
-void Axes::drawHeightAxis(double l, double u, Canvas& pic, Colour colour, int16_t grid, int16_t kind) {
+void AxisTicks::drawHeightAxis(double l, double u, Canvas& pic, Colour colour, int16_t grid, int16_t kind) {
     if (kind == 0 && s_.Step_Linear != 0) {
         drawStepLinearAxis(0, u * 10, pic, grid, s_.Step_Linear);
         return;
@@ -216,7 +229,7 @@ static void heightTick(Canvas& pic, double y, double w, QRgb c, int16_t grid, do
     pic.print(label);
 }
 
-void Axes::drawYTicks(double l, double u, double first, double d, Canvas& pic, Colour colour, int16_t grid) {
+void AxisTicks::drawYTicks(double l, double u, double first, double d, Canvas& pic, Colour colour, int16_t grid) {
     if (grid != 0 && grid != -1) return;
     // A span or step of zero places no tick.
     if (!(u - l != 0) || !(d > 0) || !usable(first) || !usable(u - l)) return;
@@ -231,7 +244,7 @@ void Axes::drawYTicks(double l, double u, double first, double d, Canvas& pic, C
     pic.drawStyle = DrawStyle::Solid;
 }
 
-void Axes::drawStepLinearAxis(double l, double u, Canvas& pic, int16_t grid, int16_t preset) {
+void AxisTicks::drawStepLinearAxis(double l, double u, Canvas& pic, int16_t grid, int16_t preset) {
     if (grid != 0 && grid != -1) return;
     if (!(u - l != 0) || !usable(u - l)) return;
     ScaleGuard guard(pic);
@@ -299,8 +312,8 @@ void Axes::drawXTicks(double l, double u, double first, double d, Canvas& pic, C
 }
 
 void Axes::updateAxisCaptions() {
-    const bool linePlot = hooks.linePlotChecked && hooks.linePlotChecked();
-    const bool split = hooks.splitScreenChecked && hooks.splitScreenChecked();
+    const bool linePlot = links_.menus.mnuLinePlot;
+    const bool split = links_.menus.mnuSplitScreen;
     if (!linePlot) {
         captions.lblXaxis = "TIME (h)";
         captions.lblXaxisBackVisible = false;
@@ -318,8 +331,8 @@ void Axes::updateAxisCaptions() {
     else
         captions.image = metres ? YAxisImage::AltitudeM : YAxisImage::AltitudeFt;
     st_.UnitText = metres ? "[m]" : "[ft]";
-    if (hooks.setValuesCaption) hooks.setValuesCaption(metres ? "Instant Values [m]" : "Instant Values [ft]");
-    if (hooks.captionsChanged) hooks.captionsChanged();
+    links_.valuesFrame.caption = metres ? "Instant Values [m]" : "Instant Values [ft]";
+    hooks_.captionsChanged();
 }
 
 }  // namespace nb

@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 
-#include "model/settings.h"
 #include "display/canvas.h"
+#include "display/valuesframe.h"
 #include "model/graphstate.h"
+#include "model/menustate.h"
 #include "model/records.h"
+#include "model/settings.h"
 #include "platform/palette.h"
 
 namespace nb {
@@ -37,12 +39,20 @@ struct AxisCaptions {
     YAxisImage image = YAxisImage::AltitudeFt;
 };
 
+class CloudGrid;
+
+// What the axes work with beside their pictures.
+struct AxesLinks {
+    CloudGrid& grid;              // ToggleCloudGrid of picCombination
+    const MenuState& menus;       // mnuLinePlot, mnuSplitScreen
+    ValuesFrame& valuesFrame;     // fraValues: its caption names the unit
+};
+
+// The window's part: every member must be set (std::invalid_argument names
+// the one missing).
 struct AxesHooks {
-    std::function<void()> toggleCloudGrid;  // ToggleCloudGrid of picCombination
-    std::function<bool()> linePlotChecked;  // mnuLinePlot
-    std::function<bool()> splitScreenChecked;
-    std::function<void(const std::string&)> setValuesCaption;  // fraValues caption
-    std::function<void()> captionsChanged;  // the change notice of `captions`
+    // `captions` and the values frame's caption changed: show them.
+    std::function<void()> captionsChanged;
 };
 
 // The surfaces the axes draw on; any may be absent.
@@ -55,22 +65,37 @@ struct AxesPictures {
     Canvas* picYLabelsBack = nullptr;
 };
 
-class Axes {
+// The tick rules of the time and height axes, for the label strips and for
+// grid lines. The grid keeps one of its own to draw on its mask, so it needs
+// no whole Axes (which calls the grid in turn). `graph` is where an inverted
+// time grid goes; without one it is not drawn.
+class AxisTicks {
 public:
-    Axes(AxesPictures pictures, GraphState& state, const Settings& settings, const CurrentMessage& message);
+    AxisTicks(Canvas* graph, GraphState& state, const Settings& settings);
 
-    AxesHooks hooks;
-    AxisCaptions captions;
-
-    void redrawAxisLabels();
     void drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour colour, int16_t invert);
     void drawTimeAxisTicks(double start, double end, double firstTick, double step, Canvas& pic, Colour colour,
                            int16_t grid);
-    void drawCloudYLabels();
     void drawHeightAxis(double low, double high, Canvas& pic, Colour colour, int16_t grid, int16_t kind);
     void drawYTicks(double low, double high, double firstTick, double step, Canvas& pic, Colour colour,
                     int16_t grid);
     void drawStepLinearAxis(double low, double high, Canvas& pic, int16_t grid, int16_t preset);
+
+protected:
+    Canvas* graph_;
+    GraphState& st_;
+    const Settings& s_;
+};
+
+class Axes : public AxisTicks {
+public:
+    Axes(AxesPictures pictures, GraphState& state, const Settings& settings, const CurrentMessage& message,
+         AxesLinks links, AxesHooks hooks);
+
+    AxisCaptions captions;
+
+    void redrawAxisLabels();
+    void drawCloudYLabels();
     void drawBackscatterAxes();
     void drawProfileXAxis(double low, double high, Canvas& pic, Colour colour);
     void drawXTicks(double low, double high, double firstTick, double step, Canvas& pic, Colour colour,
@@ -81,9 +106,9 @@ public:
 
 private:
     AxesPictures pics_;
-    GraphState& st_;
-    const Settings& s_;
     const CurrentMessage& msg_;
+    AxesLinks links_;
+    AxesHooks hooks_;
 };
 
 }  // namespace nb

@@ -2,21 +2,13 @@
 
 namespace nb {
 
-namespace {
-AxesPictures maskPictures(Canvas& mask) {
-    AxesPictures p;
-    p.picCombination = &mask;
-    return p;
-}
-}  // namespace
-
 CloudGrid::CloudGrid(const Canvas& picCombination, GraphState& state, const Settings& settings,
                      const CurrentMessage& message)
     : pic_(picCombination),
       st_(state),
       s_(settings),
       msg_(message),
-      maskAxes_(maskPictures(mask_), state, settings, message) {}
+      maskAxes_(&mask_, state, settings) {}
 
 void CloudGrid::toggleCloudGrid() {
     if (st_.GridDrawn != 0) {

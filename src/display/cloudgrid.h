@@ -69,7 +69,7 @@ private:
     // in invert mode; a pixel crossed twice (where lines cross) comes back
     // white and is not inverted, as on the graph itself.
     Canvas mask_;
-    Axes maskAxes_;
+    AxisTicks maskAxes_;
     GridParams gridState_;
     std::vector<uint32_t> pixels_;
     int maskWidth_ = 0, maskHeight_ = 0;

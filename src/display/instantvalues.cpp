@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "display/heights.h"
+#include "display/replot.h"
 #include "link/status.h"
 #include "platform/palette.h"
 #include "platform/text.h"
@@ -31,21 +33,32 @@ StatusVerdict statusFromAlarmChar(const std::string& c) {
 }
 
 InstantValues::InstantValues(Settings& settings, GraphState& state, CurrentMessage& message,
-                             const InstrumentParams& params, Panels* panels)
-    : s_(settings), st_(state), msg_(message), params_(params), panels_(panels) {}
-
-void InstantValues::notify() {
-    if (changed) changed();
+                             const InstrumentParams& params, ValuesLinks links, InstantValuesHooks hooks)
+    : captions(links.captions),
+      s_(settings),
+      st_(state),
+      msg_(message),
+      params_(params),
+      links_(links),
+      hooks_(std::move(hooks)) {
+    const auto require = [](const std::function<void()>& hook, const char* name) {
+        if (!hook) throw std::invalid_argument(std::string("InstantValues: hook ") + name + " is not set");
+    };
+    require(hooks_.changed, "changed");
+    require(hooks_.statusTextChanged, "statusTextChanged");
+    require(hooks_.layOut, "layOut");
 }
 
+void InstantValues::notify() { hooks_.changed(); }
+
 void InstantValues::setValuesCaption(const std::string& caption) {
-    fraValuesCaption_ = caption;
+    links_.frame.caption = caption;
     notify();
 }
 
 void InstantValues::setValuesFrame(const std::string& caption, Colour colour) {
-    fraValuesCaption_ = caption;
-    fraValuesColour_ = colour;
+    links_.frame.caption = caption;
+    links_.frame.colour = colour;
     notify();
 }
 
@@ -80,13 +93,13 @@ void InstantValues::updateInstantValues(const std::string& text) {
 
     // 2. Status character
     const StatusVerdict verdict = statusFromAlarmChar(mid(text, params_.PosAlarmChar, 1));
-    if (panels_) panels_->setStatusPanel(verdict.text, verdict.colour);
+    if (links_.panels) links_.panels->setStatusPanel(verdict.text, verdict.colour);
 
     // 3. Status field, unit flag and battery
     int unitFlag = 0;
     auto& d = msg_.StatusDigits;
     auto battery = [&](bool on) {
-        if (panels_) panels_->setBatteryPanel(on ? "Working from Battery" : "", on ? kColourRed : kColourBlack);
+        if (links_.panels) links_.panels->setBatteryPanel(on ? "Working from Battery" : "", on ? kColourRed : kColourBlack);
     };
     switch (type) {
     case kKR15:
@@ -128,31 +141,26 @@ void InstantValues::updateInstantValues(const std::string& text) {
         const int16_t slant = std::abs(msg_.TiltAngle - params_.ReferenceAngle) >= 14 ? 1 : 0;
         if (slant != st_.SlantMode) {
             st_.SlantMode = slant;
-            if (hooks.updateAxisCaptions) hooks.updateAxisCaptions();
+            links_.axes.updateAxisCaptions();
         }
     }
 
     // 6. Status text
-    if (hooks.updateStatusText) hooks.updateStatusText();
+    msg_.StatusText = statusTextOf(s_, msg_, links_.link);
+    hooks_.statusTextChanged();
 
     // 7. Units
-    fraValuesColour_ = kColourBlack;
-    fraValuesCaption_ = "Instant Values " + st_.UnitText;
+    links_.frame.colour = kColourBlack;
+    links_.frame.caption = "Instant Values " + st_.UnitText;
     if ((unitFlag != 0 && s_.Units != 1) || (unitFlag == 0 && s_.Units != 0)) {
         s_.Units = unitFlag != 0 ? 1 : 0;
         s_.Clouds_Y_User_Defined = 0;
-        if (hooks.computeCloudRanges)
-            hooks.computeCloudRanges();
-        else
-            computeCloudRanges(st_, s_, nullptr);
-        if (hooks.updateAxisCaptions) hooks.updateAxisCaptions();
+        computeCloudRanges(st_, s_, [this] { links_.graph.clearCloudGraph(); });
+        links_.axes.updateAxisCaptions();
         s_.Backscatter_Y_User_Defined = 0;
-        if (hooks.computeBackscatterRanges)
-            hooks.computeBackscatterRanges();
-        else
-            computeBackscatterRanges(st_, s_);
-        if (hooks.convertStoredHeights) hooks.convertStoredHeights();
-        if (hooks.formResize) hooks.formResize();
+        computeBackscatterRanges(st_, s_);
+        convertStoredHeights(links_.history, s_.Units);
+        hooks_.layOut();
     }
 
     // 8. Values
@@ -160,7 +168,7 @@ void InstantValues::updateInstantValues(const std::string& text) {
         const std::string v = mid(text, pos, 5);
         return isNumeric(v) ? v : std::string("-----");
     };
-    auto& cv = captions.CloudValue;
+    auto& cv = links_.captions.CloudValue;
     cv[1] = numericOr(params_.PosHeight2);
     cv[2] = numericOr(params_.PosHeight3);
     const std::string h1 = mid(text, params_.PosHeight1, 5);
@@ -176,7 +184,7 @@ void InstantValues::updateInstantValues(const std::string& text) {
     }
 
     // 9. Labels
-    auto& lbl = captions.lblCloudtext;
+    auto& lbl = links_.captions.lblCloudtext;
     const std::string detection = mid(text, params_.PosDetectionStatus, 1);
     if (type != kKR15) {
         if (detection == "4" || altCase) {
@@ -196,15 +204,15 @@ void InstantValues::updateInstantValues(const std::string& text) {
     }
 
     // 10. Sky condition
-    if (hooks.updateSkyCondition) hooks.updateSkyCondition(text);
+    links_.sky.updateFromMessage(text, msg_.MsgType);
 }
 
 void InstantValues::clearInstantValues() {
-    captions.lblCloudtext = {"Cloud Height 1", "Cloud Height 2", "Cloud Height 3"};
-    captions.CloudValue = {"", "", ""};
+    links_.captions.lblCloudtext = {"Cloud Height 1", "Cloud Height 2", "Cloud Height 3"};
+    links_.captions.CloudValue = {"", "", ""};
     notify();
-    if (panels_) panels_->setStatusPanel("Status:    OK", kColourBlack);
-    if (hooks.clearSkyCondition) hooks.clearSkyCondition();
+    if (links_.panels) links_.panels->setStatusPanel("Status:    OK", kColourBlack);
+    links_.sky.clearPanelAndWindow();
     const int16_t type = s_.CEILOMETER;
     const char* zeros = type == kKR15 ? "0000000000" : isNewerFamily(type) ? "000000000000" : "00000000";
     decodeStatusDigits(zeros, type, msg_.StatusDigits);

@@ -3,34 +3,49 @@
 // label controls (CloudValue 0..2, lblCloudtext 0..2), the fraValues frame
 // caption and colour, the date-time label's caption and colour, and the
 // Status and Battery panels through nb::Panels. Other parts read the value
-// captions from here (the hit plot, the history, the sky-condition window),
-// so the exact texts are part of the interface. Every change is announced
-// through `changed`, so the window shows it when it happens, whether or not
-// the one-second clock runs (it stands still during playback).
+// captions (the hit plot, the history, the sky-condition window), so the
+// exact texts are part of the interface; the captions and the frame are
+// records the program owns, written here. Every change is announced through
+// `changed`, so the window shows it when it happens, whether or not the
+// one-second clock runs (it stands still during playback).
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "model/settings.h"
+#include "display/axes.h"
 #include "display/columnpaint.h"
-#include "model/graphstate.h"
+#include "display/skycondition.h"
+#include "display/timeheightgraph.h"
+#include "display/valuesframe.h"
 #include "link/instrument.h"
 #include "link/messageroad.h"
 #include "link/panels.h"
+#include "model/graphstate.h"
+#include "model/history.h"
 #include "model/records.h"
+#include "model/settings.h"
 #include "platform/palette.h"
 
 namespace nb {
 
+// What the values work with and write.
+struct ValuesLinks {
+    HitCaptions& captions;       // CloudValue, lblCloudtext
+    ValuesFrame& frame;          // fraValues
+    const LinkState& link;       // IntervalState, for the status text
+    Axes& axes;                  // UpdateAxisCaptions
+    TimeHeightGraph& graph;      // cleared when a unit change moves its range
+    History& history;            // ConvertStoredHeights on a unit change
+    SkyConditionDisplay& sky;    // the message's sky block; the panel emptied
+    Panels* panels = nullptr;    // Status and Battery; none in some rigs
+};
+
+// The window's part: every member must be set (std::invalid_argument names
+// the one missing).
 struct InstantValuesHooks {
-    std::function<void()> updateStatusText;          // UpdateStatusText
-    std::function<void()> updateAxisCaptions;        // UpdateAxisCaptions
-    std::function<void()> computeCloudRanges;        // ComputeCloudRanges (clears the graph on change)
-    std::function<void()> computeBackscatterRanges;  // ComputeBackscatterRanges
-    std::function<void()> convertStoredHeights;      // ConvertStoredHeights of the column history
-    std::function<void()> formResize;                // main window layout pass
-    std::function<void(const std::string&)> updateSkyCondition;  // sky block of the message
-    std::function<void()> clearSkyCondition;         // sky panel (and window) emptied
+    std::function<void()> changed;            // what the panel shows changed
+    std::function<void()> statusTextChanged;  // UpdateStatusText stored a new text
+    std::function<void()> layOut;             // Form_Resize after a unit change
 };
 
 // Window-contamination text of the newer family from the 3-character field:
@@ -47,16 +62,13 @@ StatusVerdict statusFromAlarmChar(const std::string& c);
 class InstantValues final : public ValuesPanel {
 public:
     InstantValues(Settings& settings, GraphState& state, CurrentMessage& message, const InstrumentParams& params,
-                  Panels* panels = nullptr);
+                  ValuesLinks links, InstantValuesHooks hooks);
 
-    InstantValuesHooks hooks;
-    // The change notice: called after each change of what the panel shows.
-    std::function<void()> changed;
     // Read by the others; written only here.
-    HitCaptions captions;
+    const HitCaptions& captions;
 
-    const std::string& valuesCaption() const override { return fraValuesCaption_; }  // fraValues
-    Colour valuesColour() const { return fraValuesColour_; }
+    const std::string& valuesCaption() const override { return links_.frame.caption; }  // fraValues
+    Colour valuesColour() const { return links_.frame.colour; }
     const std::string& dateTimeCaption() const { return dateTimeCaption_; }  // lblDateTime
     Colour dateTimeColour() const { return dateTimeColour_; }
 
@@ -74,15 +86,14 @@ public:
 private:
     void notify();
 
-    std::string fraValuesCaption_ = "Instant Values [ft]";
-    Colour fraValuesColour_ = kColourBlack;
     std::string dateTimeCaption_ = "Date, Time";
     Colour dateTimeColour_ = kColourBlack;
     Settings& s_;
     GraphState& st_;
     CurrentMessage& msg_;
     const InstrumentParams& params_;
-    Panels* panels_;
+    ValuesLinks links_;
+    InstantValuesHooks hooks_;
 };
 
 }  // namespace nb

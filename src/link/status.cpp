@@ -129,4 +129,17 @@ std::string buildStatusText(const StatusTextInput& in) {
     return text;
 }
 
+std::string statusTextOf(const Settings& settings, const CurrentMessage& message, const LinkState& link) {
+    StatusTextInput in;
+    in.type = settings.CEILOMETER;
+    in.msgType = message.MsgType;
+    in.intervalState = link.IntervalState;
+    in.messageInterval = settings.Message_Interval;
+    in.compress = settings.Compress;
+    in.tiltAngleText = message.TiltAngleText;
+    in.windowConditionText = message.WindowConditionText;
+    in.digits = message.StatusDigits;
+    return buildStatusText(in);
+}
+
 }  // namespace nb

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/records.h"
+#include "model/settings.h"
+
 namespace nb {
 
 using StatusDigitArray = std::array<int16_t, 12>;
@@ -37,5 +40,7 @@ struct StatusTextInput {
 
 // The StatusText that UpdateStatusText stores: lines joined by CR.
 std::string buildStatusText(const StatusTextInput& in);
+// The same from the records it is read from.
+std::string statusTextOf(const Settings& settings, const CurrentMessage& message, const LinkState& link);
 
 }  // namespace nb

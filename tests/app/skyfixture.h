@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/skywindowlink.h"
+#include "displayrig.h"
 #include "eventwait.h"
 #include "app/statusbar.h"
 #include "display/instantvalues.h"
@@ -25,10 +26,11 @@ struct SkyFixture {
     InstrumentParams params;
     CountingBeeper beeper;
     StatusBarModel panels{beeper, [] { return false; }};
-    InstantValues values{settings, graph, message, params, &panels};
     SkyCondition layers;
     SkyPanel panel;
     SkyConditionDisplay sky{layers, settings.Cloud_Amount, settings.CEILOMETER, panel};
+    ValuesRig rig{settings, graph, message, params, &panels, sky};
+    InstantValues& values = rig.values;
     std::string title = "NUBIRON - Port 1";
     int closedCalls = 0;
     SkyWindow window{settings, menus, [this] { ++closedCalls; }};

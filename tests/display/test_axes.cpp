@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "display/axes.h"
+#include "displayrig.h"
 #include "link/instrument.h"
 
 using namespace nb;
@@ -21,7 +22,12 @@ struct AxesFixture : ::testing::Test {
     GraphState st;
     Settings s;
     CurrentMessage msg;
-    Axes axes{AxesPictures{&graph, &xlabels, &ylabels, &lines, &xback, &yback}, st, s, msg};
+    MenuState menus;
+    ValuesFrame frame;
+    testutil::WindowNotices notices;
+    CloudGrid grid{graph, st, s, msg};
+    Axes axes{AxesPictures{&graph, &xlabels, &ylabels, &lines, &xback, &yback}, st, s, msg,
+              AxesLinks{grid, menus, frame}, notices.axesHooks()};
 };
 }  // namespace
 
@@ -158,8 +164,7 @@ TEST_F(AxesFixture, NarrowValueStripDrawsOnlyEveryKthTick) {
 }
 
 TEST_F(AxesFixture, RedrawAxisLabelsRedrawsOnlyFlaggedStripsAndRestoresTheGrid) {
-    int grids = 0;
-    axes.hooks.toggleCloudGrid = [&] { ++grids; };
+    s.Cloud_Show_Grid = 1;
     st.CloudRowHigh = 255;
     st.RedrawYLabels = -1;
     st.RedrawXLabels = -1;
@@ -169,20 +174,21 @@ TEST_F(AxesFixture, RedrawAxisLabelsRedrawsOnlyFlaggedStripsAndRestoresTheGrid) 
     EXPECT_FALSE(xlabels.texts().empty());
     EXPECT_EQ(st.RedrawYLabels, 0);
     EXPECT_EQ(st.RedrawXLabels, 0);
-    EXPECT_EQ(grids, 1);
+    EXPECT_TRUE(grid.drawn());
     const QImage y = ylabels.image().copy();
     st.CloudRowHigh = 100;  // not flagged: the strip stays as it was
+    grid.toggleCloudGrid();  // erased, as before a scroll
     axes.redrawAxisLabels();
     EXPECT_EQ(ylabels.image(), y);
-    EXPECT_EQ(grids, 2);
+    EXPECT_TRUE(grid.drawn());
+    EXPECT_EQ(grid.gridState().RowHigh, 100);
 }
 
 TEST_F(AxesFixture, CaptionsFollowViewUnitsAndSlant) {
-    std::string values;
-    bool linePlot = false, split = false;
-    axes.hooks.linePlotChecked = [&] { return linePlot; };
-    axes.hooks.splitScreenChecked = [&] { return split; };
-    axes.hooks.setValuesCaption = [&](const std::string& c) { values = c; };
+    const std::string& values = frame.caption;
+    bool& linePlot = menus.mnuLinePlot;
+    bool& split = menus.mnuSplitScreen;
+    frame.caption.clear();
     axes.updateAxisCaptions();
     EXPECT_EQ(axes.captions.lblXaxis, "TIME (h)");
     EXPECT_FALSE(axes.captions.lblXaxisBackVisible);
@@ -201,4 +207,14 @@ TEST_F(AxesFixture, CaptionsFollowViewUnitsAndSlant) {
     EXPECT_TRUE(axes.captions.lblXaxisBackVisible);
     EXPECT_EQ(axes.captions.lblXaxisBack, "BackScatter");
     EXPECT_EQ(axes.captions.lblXaxis, "TIME (h)");
+    EXPECT_EQ(notices.captionsChanged, 3);
+}
+
+TEST_F(AxesFixture, AMissingWindowHookIsAConstructionError) {
+    try {
+        Axes a(AxesPictures{}, st, s, msg, AxesLinks{grid, menus, frame}, AxesHooks{});
+        ADD_FAILURE();
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("captionsChanged"), std::string::npos) << e.what();
+    }
 }

@@ -21,9 +21,11 @@ struct GridFixture {
     CurrentMessage msg;
     InstrumentParams params;
     HitCaptions captions;
-    Axes axes{AxesPictures{&pic, &xLabels, &yLabels, nullptr, nullptr, nullptr}, st, s, msg};
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{&pic, &xLabels, &yLabels, nullptr, nullptr, nullptr}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
     History history;
     int scrolls = 0;
     // The graph redraws the labels only when it scrolls or clears.
@@ -41,7 +43,6 @@ struct GridFixture {
         st.CloudRowLow = 0;
         st.CloudRowHigh = 50;
         msg.SamplesPerRow = 1;
-        axes.hooks.toggleCloudGrid = [this] { grid.toggleCloudGrid(); };
         st.RedrawXLabels = st.RedrawYLabels = -1;
         axes.redrawAxisLabels();
     }
@@ -64,7 +65,7 @@ QImage invertedInPlace(const GridFixture& f) {
     Canvas copy(f.pic.width(), f.pic.height());
     copy.copyFrom(f.pic, 0, 0, f.pic.width(), f.pic.height(), 0, 0);
     GraphState st = f.st;
-    Axes a{AxesPictures{&copy, nullptr, nullptr, nullptr, nullptr, nullptr}, st, f.s, f.msg};
+    AxisTicks a{&copy, st, f.s};
     a.drawTimeAxis(f.st.GraphColumn, copy, f.msg.MessageTime, 0, -1);
     copy.drawMode = DrawMode::Invert;
     a.drawHeightAxis(rowsToThousands(f.st.CloudRowLow, f.s.Units, f.s.CEILOMETER),

@@ -39,9 +39,11 @@ struct GraphFixture : ::testing::Test {
     HitCaptions captions;
     RecordingPanels panels;
     Canvas xLabels{500, 20};
-    Axes axes{AxesPictures{nullptr, &xLabels, nullptr, nullptr, nullptr, nullptr}, st, s, msg};
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{nullptr, &xLabels, nullptr, nullptr, nullptr, nullptr}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
     History history;
     int axisRedraws = 0, prints = 0;
     bool printOk = true;
@@ -77,9 +79,10 @@ TEST(GraphWiring, MissingWindowHookIsAConstructionError) {
     CurrentMessage msg;
     InstrumentParams params;
     HitCaptions captions;
-    Axes axes{AxesPictures{}, st, s, msg};
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{}, st, s, msg, AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
     History history;
     const GraphLinks links{axes, grid, menus, history};
     EXPECT_THROW(TimeHeightGraph(pic, st, s, msg, params, captions, nullptr, links,

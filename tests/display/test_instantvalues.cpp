@@ -3,8 +3,12 @@
 #include <vector>
 
 #include "display/instantvalues.h"
+#include "display/replot.h"
+#include "displayrig.h"
+#include "link/status.h"
 
 using namespace nb;
+using nb::testutil::ValuesRig;
 
 namespace {
 struct StatusPanels : Panels {
@@ -30,8 +34,11 @@ struct ValuesFixture : ::testing::Test {
     CurrentMessage msg;
     InstrumentParams p;
     StatusPanels panels;
-    InstantValues iv{s, st, msg, p, &panels};
-    int captionUpdates = 0, conversions = 0;
+    SkyCondition layers;
+    testutil::ShownSkyPanel skyPanel;
+    SkyConditionDisplay sky{layers, s.Cloud_Amount, s.CEILOMETER, skyPanel};
+    ValuesRig rig{s, st, msg, p, &panels, sky};
+    InstantValues& iv = rig.values;
 
     void SetUp() override {
         p.PosAlarmChar = 2;
@@ -45,8 +52,6 @@ struct ValuesFixture : ::testing::Test {
         p.PosTilt = 60;
         s.CEILOMETER = kNX17;
         msg.MsgType = 17;
-        iv.hooks.updateAxisCaptions = [this] { ++captionUpdates; };
-        iv.hooks.convertStoredHeights = [this] { ++conversions; };
     }
     static void put(std::string& m, long pos, const std::string& v) {
         if (m.size() < pos + v.size()) m.resize(pos + v.size(), ' ');
@@ -109,12 +114,12 @@ TEST_F(ValuesFixture, SlantModeTurnsOnAtFourteenDegreesOffTheReference) {
     iv.updateInstantValues(message("0", "100", " 18"));  // 13 off: still vertical
     EXPECT_EQ(msg.TiltAngle, 18);
     EXPECT_EQ(st.SlantMode, 0);
-    EXPECT_EQ(captionUpdates, 0);
+    EXPECT_EQ(rig.notices.captionsChanged, 0);
     iv.updateInstantValues(message("0", "100", " 19"));  // 14 off
     EXPECT_EQ(st.SlantMode, 1);
-    EXPECT_EQ(captionUpdates, 1);
+    EXPECT_EQ(rig.notices.captionsChanged, 1);
     iv.updateInstantValues(message("0", "100", " 25"));  // same state: no second update
-    EXPECT_EQ(captionUpdates, 1);
+    EXPECT_EQ(rig.notices.captionsChanged, 1);
     iv.updateInstantValues(message("0", "100", "///"));  // unreadable: the angle is kept
     EXPECT_EQ(msg.TiltAngle, 25);
     EXPECT_EQ(st.SlantMode, 1);
@@ -167,16 +172,26 @@ TEST_F(ValuesFixture, FirstMetricMessageSwitchesUnitsOnce) {
     s.Clouds_Y_User_Defined = -1;
     s.Clouds_Y_High_Value = 9000;
     s.Backscatter_Y_User_Defined = -1;
+    rig.history.resize(3, 8);
+    rig.history.advance().Height1 = "01000";
     std::string m = message();
     put(m, p.PosStatusField, "0000000000" "8" "0");  // digit 10 bit 8: metres
     iv.updateInstantValues(m);
     EXPECT_EQ(s.Units, 1);
     EXPECT_EQ(s.Clouds_Y_User_Defined, 0);
     EXPECT_EQ(s.Backscatter_Y_User_Defined, 0);
-    EXPECT_EQ(conversions, 1);
-    EXPECT_EQ(iv.valuesCaption(), "Instant Values [ft]");  // the unit text as it stood
+    const std::string metres = convertHeightText("01000", 1);
+    EXPECT_EQ(rig.history.records[1].Height1, metres);
+    EXPECT_EQ(rig.notices.captionsChanged, 1);
+    EXPECT_EQ(rig.notices.layOuts, 1);
+    // The axes name the new unit in the frame both share.
+    EXPECT_EQ(iv.valuesCaption(), "Instant Values [m]");
+    EXPECT_EQ(st.UnitText, "[m]");
     iv.updateInstantValues(m);
-    EXPECT_EQ(conversions, 1);
+    EXPECT_EQ(rig.history.records[1].Height1, metres);
+    EXPECT_EQ(rig.notices.layOuts, 1);
+    EXPECT_EQ(rig.notices.captionsChanged, 1);
+    EXPECT_EQ(rig.frame.caption, "Instant Values [m]");
 }
 
 TEST_F(ValuesFixture, BatteryBitOfTheNewerFamily) {
@@ -199,4 +214,51 @@ TEST_F(ValuesFixture, ClearShowsTheWideOkAndEmptiesTheValues) {
     EXPECT_EQ(iv.captions.CloudValue, (std::array<std::string, 3>{"", "", ""}));
     EXPECT_EQ(iv.captions.lblCloudtext[2], "Cloud Height 3");
     EXPECT_EQ(msg.StatusDigits[3], 0);
+}
+
+TEST_F(ValuesFixture, EachMessageStoresTheStatusTextAndTellsTheWindow) {
+    iv.updateInstantValues(message("W"));
+    EXPECT_EQ(msg.StatusText, statusTextOf(s, msg, rig.link));
+    EXPECT_FALSE(msg.StatusText.empty());
+    EXPECT_EQ(rig.notices.statusTextChanged, 1);
+    EXPECT_EQ(rig.notices.valuesChanged, 1);
+}
+
+TEST_F(ValuesFixture, TheSkyDisplayFollowsEachMessageAndTheClear) {
+    const auto someClouds = [&] {
+        layers.Valid = 1;
+        layers.Amount = {2, 5, 0, 0, 0};
+        sky.updateSkyConditionDisplay();
+        ASSERT_NE(skyPanel.shown, SkyPanelView{});
+    };
+    someClouds();
+    iv.updateInstantValues(message());  // a kind without a sky block
+    EXPECT_EQ(layers.Valid, 0);
+    someClouds();
+    iv.clearInstantValues();
+    EXPECT_EQ(skyPanel.shown, SkyPanelView{});
+}
+
+TEST(InstantValuesWiring, AMissingWindowHookIsAConstructionError) {
+    Settings s;
+    GraphState st;
+    CurrentMessage msg;
+    InstrumentParams p;
+    SkyCondition layers;
+    testutil::ShownSkyPanel skyPanel;
+    SkyConditionDisplay sky{layers, s.Cloud_Amount, s.CEILOMETER, skyPanel};
+    ValuesRig rig{s, st, msg, p, nullptr, sky};
+    const ValuesLinks links{rig.captions, rig.frame, rig.link, rig.axes, rig.graph, rig.history, sky};
+    for (const char* name : {"changed", "statusTextChanged", "layOut"}) {
+        InstantValuesHooks hooks = rig.notices.valuesHooks();
+        if (std::string(name) == "changed") hooks.changed = nullptr;
+        if (std::string(name) == "statusTextChanged") hooks.statusTextChanged = nullptr;
+        if (std::string(name) == "layOut") hooks.layOut = nullptr;
+        try {
+            InstantValues v(s, st, msg, p, links, hooks);
+            ADD_FAILURE() << name;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
 }

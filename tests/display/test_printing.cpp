@@ -330,8 +330,10 @@ TEST(PrintLook, DISABLED_LookAtPrintedPages) {
     st.CloudRowHigh = st.BackRowHigh = 100;
     st.BackValueLow = -1000;
     st.BackValueHigh = 6000;
-    Axes axes(AxesPictures{&graph, &xl, &yl, &lines, &xlb, &ylb}, st, s, msg);
     CloudGrid grid(graph, st, s, msg);
+    ValuesFrame frame;
+    Axes axes(AxesPictures{&graph, &xl, &yl, &lines, &xlb, &ylb}, st, s, msg, AxesLinks{grid, menus, frame},
+              AxesHooks{[] {}});
     History history;
     TimeHeightGraph g(graph, st, s, msg, params, captions, nullptr, GraphLinks{axes, grid, menus, history},
                       GraphWindowHooks{[] { return false; }, [] {}});

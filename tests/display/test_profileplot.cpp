@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "display/cloudgrid.h"
 #include "display/heights.h"
 #include "display/profileplot.h"
 #include "platform/palette.h"
@@ -52,7 +53,12 @@ struct ProfileFixture : ::testing::Test {
     CurrentMessage msg;
     InstrumentParams params;
     ProfileRing ring;
-    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg};
+    Canvas graph{10, 10};
+    CloudGrid grid{graph, st, s, msg};
+    MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
     ProfilePlot plot{lines, axes, ring, msg, params, s, st};
 
     ProfileFixture() {
@@ -341,7 +347,11 @@ TEST(ProfilePlotWiring, AxesOnAnotherPictureAreAConstructionError) {
     CurrentMessage msg;
     InstrumentParams params;
     ProfileRing ring;
-    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &other, nullptr, nullptr}, st, s, msg};
+    CloudGrid grid{other, st, s, msg};
+    MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &other, nullptr, nullptr}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
     EXPECT_THROW(ProfilePlot(lines, axes, ring, msg, params, s, st), std::invalid_argument);
 }
 
@@ -368,7 +378,11 @@ TEST(ProfilePng, DISABLED_BothModeWithGrid) {
     st.BackRowHigh = 100;
     st.BackValueLow = -1000;
     st.BackValueHigh = 5000;
-    Axes axes(AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg);
+    CloudGrid grid(lines, st, s, msg);
+    MenuState menus;
+    ValuesFrame frame;
+    Axes axes(AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}});
     ProfilePlot plot(lines, axes, ring, msg, params, s, st);
     ProfileValues scratch{};
     plot.averageProfiles(scratch, ring, 0, 1, 0, 100);

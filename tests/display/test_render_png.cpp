@@ -29,9 +29,11 @@ TEST(RenderPng, DISABLED_SmallGraphWithAxes) {
     msg.SamplesPerRow = 1;
     st.CloudRowLow = 0;
     st.CloudRowHigh = 100;
-    Axes axes(AxesPictures{&graph, &xl, &yl, nullptr, nullptr, nullptr}, st, s, msg);
     CloudGrid grid(graph, st, s, msg);
     MenuState menus;
+    ValuesFrame frame;
+    Axes axes(AxesPictures{&graph, &xl, &yl, nullptr, nullptr, nullptr}, st, s, msg, AxesLinks{grid, menus, frame},
+              AxesHooks{[] {}});
     History history;
     TimeHeightGraph g(graph, st, s, msg, params, captions, nullptr, GraphLinks{axes, grid, menus, history},
                       GraphWindowHooks{[] { return false; }, [] {}});

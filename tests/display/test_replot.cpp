@@ -44,9 +44,11 @@ struct ReplotFixture : ::testing::Test {
     FakeClock clock;
     FakeWaiter waiter{clock};
     History history;
-    Axes axes{AxesPictures{&pic, &xLabels, &yLabels, nullptr, nullptr, nullptr}, st, s, msg};
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{&pic, &xLabels, &yLabels, nullptr, nullptr, nullptr}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
     int prints = 0;
     bool labelsFail = false;
     TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history},

@@ -20,9 +20,11 @@ struct ViewsFixture : ::testing::Test {
     InstrumentParams params;
     ProfileRing ring;
     MenuState menus;
-    Axes axes{AxesPictures{&graph, &xlab, &ylab, &lines, &xback, &yback}, st, s, msg};
-    ProfilePlot plot{lines, axes, ring, msg, params, s, st};
+    ValuesFrame frame;
     CloudGrid grid{graph, st, s, msg};
+    Axes axes{AxesPictures{&graph, &xlab, &ylab, &lines, &xback, &yback}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
+    ProfilePlot plot{lines, axes, ring, msg, params, s, st};
     std::vector<bool> effects;  // layOut of every window call
     Views views{menus, s, st, axes, plot, grid, [this](bool layOut) { effects.push_back(layOut); }};
 
@@ -33,7 +35,6 @@ struct ViewsFixture : ::testing::Test {
         setFullRangeRows(st, 255);
         computeCloudRanges(st, s, [] {});
         computeBackscatterRanges(st, s);
-        axes.hooks.toggleCloudGrid = [this] { grid.toggleCloudGrid(); };
     }
 };
 

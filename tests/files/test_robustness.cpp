@@ -739,9 +739,11 @@ TEST(RobustDisplay, ExtremeRangesAndLimitsNeverCrashTheGraph) {
             HitCaptions captions;
             captions.CloudValue = {"01234", "99999", "-9999"};
             Canvas pic(l.w, l.h), xl(l.w, 30), yl(40, l.h), lines(l.w, l.h), xb(l.w, 30), yb(40, l.h);
-            Axes axes({&pic, &xl, &yl, &lines, &xb, &yb}, st, s, msg);
             CloudGrid grid(pic, st, s, msg);
             MenuState menus;
+            ValuesFrame frame;
+            Axes axes({&pic, &xl, &yl, &lines, &xb, &yb}, st, s, msg, AxesLinks{grid, menus, frame},
+                      AxesHooks{[] {}});
             History history;
             TimeHeightGraph graph(pic, st, s, msg, params, captions, nullptr, GraphLinks{axes, grid, menus, history},
                                   GraphWindowHooks{[] { return false; }, [] {}});
