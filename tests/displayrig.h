@@ -61,4 +61,22 @@ struct ValuesRig {
     InstantValues values;
 };
 
+// A time-height graph alone: its axes draw on no label strip, its grid lies
+// over the graph, and the window hooks do nothing; the records are the test's.
+struct BareGraph {
+    BareGraph(Canvas& pic, GraphState& st, Settings& s, CurrentMessage& msg, const InstrumentParams& params,
+              HitCaptions& captions)
+        : grid(pic, st, s, msg),
+          axes(AxesPictures{}, st, s, msg, AxesLinks{grid, menus, frame}, AxesHooks{[] {}}),
+          graph(pic, st, s, msg, params, captions, nullptr, GraphLinks{axes, grid, menus, history},
+                GraphWindowHooks{[] { return false; }, [] {}}) {}
+
+    MenuState menus;
+    ValuesFrame frame;
+    History history;
+    CloudGrid grid;
+    Axes axes;
+    TimeHeightGraph graph;
+};
+
 }  // namespace nb::testutil

@@ -11,16 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "display/axes.h"
-#include "display/cloudgrid.h"
 #include "display/columnpaint.h"
 #include "display/heights.h"
 #include "display/timeheightgraph.h"
 #include "link/instrument.h"
-#include "model/history.h"
-#include "model/menustate.h"
 #include "platform/errors.h"
 #include "platform/palette.h"
+#include "displayrig.h"
 #include "platform/text.h"
 
 using namespace nb;
@@ -179,14 +176,8 @@ TEST(PaintReference, EveryPixelAsTheStraightforwardPaintingOnEveryPresetCompress
                     CurrentMessage msg;
                     InstrumentParams params;
                     HitCaptions captions;
-                    Axes axes{AxesPictures{}, st, s, msg};
-                    CloudGrid grid{pic, st, s, msg};
-                    MenuState menus;
-                    History history;
-                    TimeHeightGraph graph{pic,     st,      s,
-                                          msg,     params,  captions,
-                                          nullptr, GraphLinks{axes, grid, menus, history},
-                                          GraphWindowHooks{[] { return false; }, [] {}}};
+                    testutil::BareGraph bare{pic, st, s, msg, params, captions};
+                    TimeHeightGraph& graph = bare.graph;
                     ReferenceGraph ref(shape.width, shape.height);
                     s.CEILOMETER = shape.instrument;
                     s.Step_Linear = preset;

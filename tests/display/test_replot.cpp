@@ -5,6 +5,7 @@
 #include "display/replot.h"
 #include "link/instrument.h"
 #include "platform/palette.h"
+#include "displayrig.h"
 #include "test_util.h"
 
 using namespace nb;
@@ -336,18 +337,8 @@ TEST_F(ReplotFixture, LiveColumnsAndScrollsShowWhatAReplotOfTheHistoryShows) {
         liveState.CloudRowHigh = st.CloudRowHigh;
         CurrentMessage liveMsg;
         HitCaptions liveCaptions;
-        Axes liveAxes{AxesPictures{}, liveState, s, liveMsg};
-        CloudGrid liveGrid{livePic, liveState, s, liveMsg};
-        History liveHistory;
-        TimeHeightGraph live{livePic,
-                             liveState,
-                             s,
-                             liveMsg,
-                             params,
-                             liveCaptions,
-                             nullptr,
-                             GraphLinks{liveAxes, liveGrid, menus, liveHistory},
-                             GraphWindowHooks{[] { return false; }, [] {}}};
+        testutil::BareGraph bare{livePic, liveState, s, liveMsg, params, liveCaptions};
+        TimeHeightGraph& live = bare.graph;
         for (int i = 1; i <= 150; ++i) {
             const HistoryRecord& r = history.records[static_cast<size_t>(i)];
             liveMsg.MessageTime = r.Time;
