@@ -147,6 +147,7 @@ private:
 
     WindowEffects& win_;
     const ProfileFile* settingsFile_ = nullptr;
+    unsigned long messagesTaken_ = 0;  // texts the receive clock handed over
 };
 
 }  // namespace nb

@@ -113,7 +113,11 @@ void ProgramCore::buildPlayback() {
     c.unitText = [this] { return graph.UnitText; };
     c.sendModemInit = [this](const std::string& s) { port->sendModemInit(s); };
     receiveClock = std::make_unique<ReceiveClock>(*com, clock, settings, params, current, link, panels,
-                                                  [this](const std::string& m) { handler->handleMessage(m); }, c);
+                                                  [this](const std::string& m) {
+                                                      ++messagesTaken_;
+                                                      handler->handleMessage(m);
+                                                  },
+                                                  c);
 }
 
 }  // namespace nb

@@ -330,6 +330,36 @@ TEST_F(ReceiveClockTest, NoRedialWithCarrierOrWithinTwiceTheInterval) {
     EXPECT_EQ(link.RedialTicks, 0);
 }
 
+// Without a modem the clock leaves the modem lines alone: a line that has
+// none (a pseudo-terminal, many adapters) fails each reading in the driver.
+TEST(ReceiveClockPort, CarrierIsReadOnlyWithAModem) {
+    struct CountingLine : FakeSerialLine {
+        bool cdHolding() override {
+            ++reads;
+            return FakeSerialLine::cdHolding();
+        }
+        int reads = 0;
+    } line;
+    line.setPortOpen(true);
+    line.cd = false;
+    FakeClock clock;
+    Settings settings;
+    settings.Message_Interval = 15;
+    InstrumentParams params;
+    CurrentMessage current;
+    current.MessageTime = addSeconds(clock.now(), -600);
+    LinkState link;
+    testutil::KeyedPanels panels;
+    ReceiveClock rc(line, clock, settings, params, current, link, panels, [](const std::string&) {});
+    for (int i = 0; i < 5; ++i) rc.tick();
+    EXPECT_EQ(line.reads, 0);
+    EXPECT_EQ(link.RedialTicks, 0);
+    settings.Modem_used = 1;
+    rc.tick();
+    EXPECT_EQ(line.reads, 1);
+    EXPECT_EQ(link.RedialTicks, 1) << "a lost carrier still counts towards the redial";
+}
+
 TEST_F(ReceiveClockTest, LogPanel) {
     EXPECT_EQ(ReceiveClock::diskFreeText(6000000), "LOG ON");
     EXPECT_EQ(ReceiveClock::diskFreeText(5999999), "5MB free");
