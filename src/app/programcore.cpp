@@ -153,8 +153,12 @@ void ProgramCore::buildReceiveClock() {
 void ProgramCore::tmrClockTimer() {
     // A replot yields to the event loop; no message is handled in its middle.
     if (!receiveClock || replot->busy()) return;
+    const unsigned long taken = receiveClock->messagesHandedOver();
     receiveClock->tick();
-    win_.refreshPictures();
+    // Only a message draws on the pictures; a quiet second changes labels,
+    // which repaint themselves, and repainting every graph each second was
+    // most of what the program cost while it waited.
+    if (receiveClock->messagesHandedOver() != taken) win_.refreshPictures();
 }
 
 void ProgramCore::logCommand(bool on) {

@@ -81,7 +81,6 @@ void ProgramCore::buildPlayback() {
                               .clock = clock,
                               .waiter = waiter},
         std::move(p));
-
 }
 
 }  // namespace nb

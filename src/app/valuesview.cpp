@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/clocklabel.h"
 #include "display/instantvalues.h"
 #include "platform/palette.h"
 
@@ -31,9 +32,11 @@ ValuesView::ValuesView(QWidget* parent) : QGroupBox(parent) {
     big.setBold(true);
     lblKR_->setFont(big);
     values->addWidget(lblKR_);
-    lblDateTime_ = new QLabel(this);
-    lblDateTime_->setObjectName("lblDateTime");
-    values->addWidget(lblDateTime_);
+    // The one line that changes every second, also while nothing arrives.
+    auto* dateTime = new ClockLabel(this);
+    dateTime->setObjectName("lblDateTime");
+    values->addWidget(dateTime->holder());
+    lblDateTime_ = dateTime;
     for (int i = 0; i < 3; ++i) {
         lblCloudtext_[i] = new QLabel(this);
         lblCloudtext_[i]->setObjectName(QString("lblCloudtext%1").arg(i));

@@ -160,14 +160,17 @@ void ReceiveClock::receive() {
     // Every complete message of the chunk is handed over now: one left in the
     // buffer would be emptied by the next tick without input.
     while (auto cut = cutter_.next(params_.MsgStartMarker, params_.MsgEndMarker)) {
+        ++handedOver_;
         guarded([&] { road_.handler.handleMessage(cut->text); });
         if (cut->last || skipTick()) break;
     }
 }
 
 void ReceiveClock::supervise() {
+    // One reading of the clock serves the whole check: each costs a look at
+    // the system's time zone.
     const OleDate now = clock_.now();
-    const long long s = secondsSinceMessage();
+    const long long s = secondsBetween(current_.MessageTime, now);
     const bool overdue = portOpen() && s > static_cast<long long>(settings_.Message_Interval) + 10;
     auto frameCaption = [&] { return road_.values.valuesCaption(); };
     auto unit = [&] { return road_.graph.UnitText; };
@@ -195,10 +198,12 @@ void ReceiveClock::supervise() {
 }
 
 void ReceiveClock::redial() {
-    if (!portOpen()) return;
+    // A line without a modem has no carrier to watch; reading the modem
+    // lines every second would only ask the driver in vain.
+    if (settings_.Modem_used != 1 || !portOpen()) return;
     bool carrier = true;
     guarded([&] { carrier = line_.cdHolding(); });
-    if (carrier || settings_.Modem_used != 1) return;
+    if (carrier) return;
     if (secondsSinceMessage() <= 2LL * settings_.Message_Interval) return;
     // The modem dialogue waits with the event loop running, so this clock
     // ticks inside it. Such a tick must not dial again: each would nest one

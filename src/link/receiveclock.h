@@ -71,6 +71,8 @@ public:
                  const CurrentMessage& current, LinkState& link, Panels& panels, ReceiveRoad road);
 
     void tick();
+    // How many message texts the clock has handed to the handler so far.
+    unsigned long messagesHandedOver() const { return handedOver_; }
 
     MessageCutter& cutter() { return cutter_; }
 
@@ -96,6 +98,7 @@ private:
     ReceiveRoad road_;
     MessageCutter cutter_;
     bool redialing_ = false;  // a redial's modem dialogue is running
+    unsigned long handedOver_ = 0;
 };
 
 }  // namespace nb

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/mainwindow.h"
+#include "eventwait.h"
 #include "files/logfile.h"
 #include "platform/beeper.h"
 #include "platform/pty.h"
@@ -37,6 +38,19 @@ bool rendersColour(QWidget* w, QRgb colour) {
         }
     return false;
 }
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
 
 const QRgb kRedRgb = qRgb(128, 0, 0);
 const QRgb kGreenRgb = qRgb(0, 128, 0);
@@ -212,6 +226,35 @@ TEST_F(WindowPanels, OverdueMessagesTurnTheDateLabelRedWithTheFrame) {
     EXPECT_TRUE(frame->title().startsWith("Instant Values"));
     EXPECT_EQ(dateTime->text(), "14-Dec 09:33:20");
     EXPECT_FALSE(rendersColour(dateTime, kRedRgb));
+}
+
+// While nothing arrives the clock still shows each second, but repaints
+// only the date-time line: no graph and no other part of the values frame.
+// A message repaints the graphs as before.
+TEST_F(WindowPanels, AQuietSecondRepaintsOnlyTheClock) {
+    auto w = window(true);
+    QLabel* dateTime = widget(*w, "lblDateTime");
+    ASSERT_TRUE(dateTime);
+    PaintCounter graphs, frame, clockLine;
+    for (const char* name : {"picCombination", "picLines", "picXLabels", "picYLabels", "picXLabelsBack", "picYLabelsBack"})
+        graphs.watch(widget<QWidget>(*w, name));
+    frame.watch(widget<QWidget>(*w, "fraValues"));
+    clockLine.watch(dateTime);
+
+    for (int second = 1; second <= 3; ++second) {
+        // Every update asked for in a tick is painted in one pass: once the
+        // clock line has been painted, so would a graph have been.
+        graphs.paints = frame.paints = clockLine.paints = 0;
+        clock.advanceSeconds(1);
+        w->tickNow();
+        ASSERT_TRUE(testutil::waitUntil([&] { return clockLine.paints > 0; })) << "second " << second;
+        EXPECT_EQ(dateTime->text(), QString("14-Dec 09:30:0%1").arg(second));
+        EXPECT_EQ(graphs.paints, 0) << "second " << second;
+        EXPECT_EQ(frame.paints, 0) << "second " << second;
+    }
+
+    send(*w, nx29(1500));
+    EXPECT_TRUE(testutil::waitUntil([&] { return graphs.paints > 0; })) << "a message repaints the graphs";
 }
 
 }  // namespace

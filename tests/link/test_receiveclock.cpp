@@ -111,10 +111,15 @@ TEST_F(ReceiveClockTest, CuttingTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rc.cutter().clear();
+        const unsigned long before = rc.messagesHandedOver();
+        size_t expected = 0;
         for (size_t i = 0; i < c.chunks.size(); ++i) {
             EXPECT_EQ(tickWith(c.chunks[i]), c.handed[i]) << "tick " << i;
+            expected += c.handed[i].size();
         }
         EXPECT_EQ(rc.cutter().buffer(), c.bufferAfter);
+        // The window repaints its graphs after a tick only when this moved.
+        EXPECT_EQ(rc.messagesHandedOver() - before, expected);
     }
 }
 
@@ -322,6 +327,39 @@ TEST_F(ReceiveClockTest, NoRedialWithCarrierOrWithinTwiceTheInterval) {
     clock.set(addSeconds(current.MessageTime, 31));
     for (int i = 0; i < 40; ++i) rc.tick();
     EXPECT_EQ(link.RedialTicks, 0);
+}
+
+// Without a modem the clock leaves the modem lines alone: a line that has
+// none (a pseudo-terminal, many adapters) fails each reading in the driver.
+TEST(ReceiveClockPort, CarrierIsReadOnlyWithAModem) {
+    struct CountingLine : FakeSerialLine {
+        bool cdHolding() override {
+            ++reads;
+            return FakeSerialLine::cdHolding();
+        }
+        int reads = 0;
+    } line;
+    line.setPortOpen(true);
+    line.cd = false;
+    FakeClock clock;
+    Settings settings;
+    settings.Message_Interval = 15;
+    InstrumentParams params;
+    CurrentMessage current;
+    current.MessageTime = addSeconds(clock.now(), -600);
+    LinkState link;
+    testutil::KeyedPanels panels;
+    testutil::RoadFakes road;
+    testutil::FakeSink sink;
+    ReceiveClock rc(line, clock, settings, params, current, link, panels,
+                    ReceiveRoad{sink, road.values, road.log, road.modem, road.playback, road.graph});
+    for (int i = 0; i < 5; ++i) rc.tick();
+    EXPECT_EQ(line.reads, 0);
+    EXPECT_EQ(link.RedialTicks, 0);
+    settings.Modem_used = 1;
+    rc.tick();
+    EXPECT_EQ(line.reads, 1);
+    EXPECT_EQ(link.RedialTicks, 1) << "a lost carrier still counts towards the redial";
 }
 
 TEST_F(ReceiveClockTest, LogPanel) {
