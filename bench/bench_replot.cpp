@@ -3,7 +3,8 @@
 // Compress 2, yielding to a real event loop on every tenth record, then the
 // axis labels (and the grid, when on) drawn again. Target: at most 30 ms;
 // x_fill gives it as a multiple of only writing a column's pixels for every
-// record. Also the cost of showing the graph with its grid laid over it.
+// record; x_hexloop and x_read its best run as a multiple of the playback
+// baselines (bench/dayfile.h), so both benchmarks speak one measure. Also the cost of showing the graph with its grid laid over it.
 // Run by hand:
 //   QT_QPA_PLATFORM=offscreen bench_replot --benchmark_min_time=2
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "benchprofile.h"
+#include "dayfile.h"
 #include "display/cloudgrid.h"
 #include "display/replot.h"
 #include "link/instrument.h"
@@ -87,14 +89,21 @@ struct Setup {
 
 void BM_ReplotFullHistory(benchmark::State& state) {
     Setup u(static_cast<int16_t>(state.range(0)));
+    bench::baselines();  // measured before the clock starts
+    bench::RatioTimer timer;
     const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) u.replot.resizeTimerTick();
+    for (auto _ : state) {
+        timer.start();
+        u.replot.resizeTimerTick();
+        timer.stop();
+    }
     const double ms = bench::msPerIteration(start, state);
     if (u.history.ReplotCount != 5685 || u.stops != static_cast<int>(state.iterations()))
         state.SkipWithError("the replot did not draw (1900 - 5) * 3 records");
     const double fill = bench::fillBaselineMs(5685, 1900, 1000);
     state.counters["fill_ms"] = fill;
     state.counters["x_fill"] = ms / fill;
+    timer.report(state);
 }
 BENCHMARK(BM_ReplotFullHistory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
