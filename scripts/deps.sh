@@ -17,8 +17,12 @@ nubiron_install_deps() {
         echo "Needed: $NUBIRON_PACKAGES $*" >&2
         return 0
     fi
+    # dpkg-query exits 1 when any package asked about has never been
+    # installed (the usual case on a fresh machine), yet still prints the
+    # ones it knows; under set -e that status would end the calling script
+    # silently, so it is not taken as a failure here.
     local installed
-    installed=" $(dpkg-query -W -f='${db:Status-Status}:${Package} ' $NUBIRON_PACKAGES "$@" 2>/dev/null) "
+    installed=" $(dpkg-query -W -f='${db:Status-Status}:${Package} ' $NUBIRON_PACKAGES "$@" 2>/dev/null || true) "
     for p in $NUBIRON_PACKAGES "$@"; do
         [[ "$installed" == *" installed:$p "* ]] || missing+=("$p")
     done
