@@ -48,7 +48,9 @@ run() {
     : >"$CALLS"
     rm -f "$stubs/sudo"
     [ "$4" = yes ] && ln -s "$stubs/sudo-stub" "$stubs/sudo"
-    out="$( (PATH="$stubs"; nubiron_install_deps ${NUBIRON_TEST_PACKAGES:-}) 2>&1)"
+    # Under the options the set-up scripts run with, so a status that would
+    # end them ends this run too.
+    out="$( (set -euo pipefail; PATH="$stubs"; nubiron_install_deps ${NUBIRON_TEST_PACKAGES:-}) 2>&1)"
     status=$?
     calls="$(cat "$CALLS")"
 }
