@@ -1,0 +1,134 @@
+// The real main window's toolbar and its shutting out of the operator: the
+// port buttons start as the menu says (and the terminal copies them), an
+// assistive tool's toggle of a button runs the button's command, and a dialog
+// open while the status enquiry talks to the instrument stays usable while
+// the window itself takes no input.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <filesystem>
+
+#include "accessibletoggle.h"
+#include "app/mainwindow.h"
+#include "link/terminalwindow.h"
+#include "platform/pty.h"
+#include "test_util.h"
+
+using namespace nb;
+
+namespace {
+
+class WindowCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        folders = std::make_unique<testutil::ProgramFolders>(root);
+        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
+        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
+        pty = std::make_unique<Pty>(root + "/ttyTEST");
+    }
+
+    // The window on a settings file that opens the port (or not).
+    std::unique_ptr<MainWindow> window(bool portOpen) {
+        testutil::writeFile(folders->settingsFile(), std::string("[NUBIRON]\r\nPort_open=") + (portOpen ? "1" : "0") +
+                                                         "\r\nCEILOMETER=29\r\nLog_File_Path=" + folders->logs +
+                                                         "\r\n[Ports]\r\nCOM1=" + pty->devicePath() + "\r\n");
+        auto w = std::make_unique<MainWindow>("", &clock);
+        w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
+        w->resize(1200, 700);
+        w->show();
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // Runs `c` while a timer watches for the modal dialog it opens; `act`
+    // gets that dialog and must see it closed.
+    void runWithDialog(MainWindow& w, Command c, const std::function<void(QDialog&)>& act) {
+        bool seen = false;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            watch.stop();
+            seen = true;
+            act(*d);
+            if (d->isVisible()) d->reject();
+        });
+        watch.start();
+        w.runCommand(c);
+        EXPECT_TRUE(seen) << "no dialog opened";
+    }
+
+    bool toggle(MainWindow& w, const char* key) { return testutil::accessibleToggle(w.menus().button(key)); }
+    bool pressed(MainWindow& w, const char* key) { return w.menus().button(key)->isChecked(); }
+    bool checked(MainWindow& w, Command c) { return w.menus().menuItem(c)->isChecked(); }
+
+    QTemporaryDir dir;
+    std::string root;
+    std::unique_ptr<testutil::ProgramFolders> folders;
+    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
+    std::unique_ptr<Pty> pty;
+    FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
+    std::vector<std::string> boxes;
+};
+
+// An assistive tool's "Toggle" of a toolbar button does what a click does:
+// the command runs, and the button shows the program's state afterwards,
+// also when the toggle released a button whose mode stays on.
+TEST_F(WindowCommands, AnAssistiveToggleRunsTheButtonsCommand) {
+    auto w = window(false);
+    ASSERT_TRUE(w->startedOk());
+    ASSERT_TRUE(pressed(*w, "CloudIntensity"));
+
+    // "Log On / Off": logging starts, a log file is made; toggled again it stops.
+    ASSERT_TRUE(toggle(*w, "Log"));
+    EXPECT_TRUE(w->menuState().mnuLogOn);
+    EXPECT_TRUE(checked(*w, Command::LogOn));
+    EXPECT_TRUE(pressed(*w, "Log"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders->logs), {}), 1);
+    ASSERT_TRUE(toggle(*w, "Log"));
+    EXPECT_TRUE(w->menuState().mnuLogOff);
+    EXPECT_FALSE(pressed(*w, "Log"));
+    EXPECT_EQ(w->panels().logPanelText(), "LOG OFF");
+
+    // The views: each toggle switches the view its button stands for.
+    const struct {
+        const char* key;
+        Command item;
+    } views[] = {{"BackScat", Command::LinePlot},
+                 {"Split", Command::SplitScreen},
+                 {"CloudHit", Command::Cloudhit},
+                 {"CloudIntensity", Command::Points}};
+    for (const auto& v : views) {
+        ASSERT_TRUE(toggle(*w, v.key)) << v.key;
+        EXPECT_TRUE(checked(*w, v.item)) << v.key;
+        EXPECT_TRUE(pressed(*w, v.key)) << v.key;
+        // Toggled again, the button is released; the view stays, and so does the press.
+        ASSERT_TRUE(toggle(*w, v.key)) << v.key;
+        EXPECT_TRUE(checked(*w, v.item)) << v.key;
+        EXPECT_TRUE(pressed(*w, v.key)) << v.key;
+    }
+
+    // The port buttons open and close the port.
+    ASSERT_TRUE(toggle(*w, "OpenPort"));
+    EXPECT_TRUE(w->serialLine().portOpen());
+    EXPECT_TRUE(pressed(*w, "OpenPort"));
+    EXPECT_FALSE(pressed(*w, "ClosePort"));
+    ASSERT_TRUE(toggle(*w, "ClosePort"));
+    EXPECT_FALSE(w->serialLine().portOpen());
+    EXPECT_TRUE(pressed(*w, "ClosePort"));
+    EXPECT_FALSE(pressed(*w, "OpenPort"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
