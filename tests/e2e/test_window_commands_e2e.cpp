@@ -131,4 +131,74 @@ TEST_F(WindowCommands, AnAssistiveToggleRunsTheButtonsCommand) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// The status enquiry shuts the operator out of the main window (its menus,
+// toolbar, graphs and status bar), but a dialog open over it stays usable:
+// here the about box is closed with its OK button while the enquiry runs.
+TEST_F(WindowCommands, ADialogOpenDuringTheStatusEnquiryStaysUsable) {
+    auto w = window(true);
+    ASSERT_TRUE(w->startedOk());
+    ASSERT_TRUE(w->serialLine().portOpen());
+
+    // The instrument answers each command with its prompt at once.
+    std::string heard;
+    QTimer instrument;
+    instrument.setInterval(10);
+    QObject::connect(&instrument, &QTimer::timeout, [&] {
+        heard += pty->readAvailable();
+        for (const auto& [command, answer] : {std::pair<std::string, std::string>{"OPEN\r", "\r\nROZER "},
+                                              {"status\r", "NX29 STATUS OK\r\nROZER "}}) {
+            if (const size_t at = heard.find(command); at != std::string::npos) {
+                heard.erase(0, at + command.size());
+                pty->writeAll(answer);
+            }
+        }
+    });
+    instrument.start();
+
+    struct Seen {
+        bool during = false;
+        bool dialogEnabled = false;
+        bool menuBar = true, toolbar = true, client = true, statusBar = true;
+        bool dialogClosedByItsButton = false;
+    } seen;
+    runWithDialog(*w, Command::About, [&](QDialog& about) {
+        auto* ok = about.findChild<QPushButton*>("Command1");
+        ASSERT_NE(ok, nullptr);
+        QTimer operatorHand;
+        operatorHand.setInterval(10);
+        QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+            if (!w->core().enquiry->busy()) return;
+            operatorHand.stop();
+            seen.during = true;
+            seen.dialogEnabled = about.isEnabled();
+            seen.menuBar = w->menuBar()->isEnabled();
+            seen.toolbar = w->menus().toolbar()->isEnabled();
+            seen.client = w->centralWidget()->isEnabled();
+            seen.statusBar = w->statusBar()->isEnabled();
+            ok->click();
+            seen.dialogClosedByItsButton = !about.isVisible();
+        });
+        operatorHand.start();
+        w->core().enquiry->requestStatusMessage();
+    });
+    instrument.stop();
+
+    ASSERT_TRUE(seen.during) << "the enquiry never ran";
+    EXPECT_TRUE(seen.dialogEnabled);
+    EXPECT_TRUE(seen.dialogClosedByItsButton);
+    EXPECT_FALSE(seen.menuBar);
+    EXPECT_FALSE(seen.toolbar);
+    EXPECT_FALSE(seen.client);
+    EXPECT_FALSE(seen.statusBar);
+    // The enquiry got its answer, and the window takes input again.
+    EXPECT_FALSE(w->core().enquiry->busy());
+    EXPECT_NE(w->core().statusText.text().find("NX29 STATUS OK"), std::string::npos);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(w->menuBar()->isEnabled());
+    EXPECT_TRUE(w->menus().toolbar()->isEnabled());
+    EXPECT_TRUE(w->centralWidget()->isEnabled());
+    EXPECT_TRUE(w->statusBar()->isEnabled());
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace
