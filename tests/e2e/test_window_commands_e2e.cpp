@@ -82,6 +82,32 @@ protected:
     std::vector<std::string> boxes;
 };
 
+// Started with the port closed, "Close Communication Port" is pressed beside
+// the checked "Close Port"; opened at start-up, "Open Communication Port".
+// The terminal copies the same state.
+TEST_F(WindowCommands, ThePortButtonsStartAsTheMenuSays) {
+    for (const bool portOpen : {false, true}) {
+        SCOPED_TRACE(portOpen ? "port opened at start-up" : "port closed at start-up");
+        auto w = window(portOpen);
+        ASSERT_TRUE(w->startedOk());
+        ASSERT_EQ(w->serialLine().portOpen(), portOpen);
+        EXPECT_EQ(checked(*w, Command::OpenPort), portOpen);
+        EXPECT_EQ(checked(*w, Command::ClosePort), !portOpen);
+        EXPECT_EQ(pressed(*w, "OpenPort"), portOpen);
+        EXPECT_EQ(pressed(*w, "ClosePort"), !portOpen);
+
+        runWithDialog(*w, Command::OpenTerminal, [&](QDialog& d) {
+            auto* term = qobject_cast<TerminalWindow*>(&d);
+            ASSERT_NE(term, nullptr);
+            EXPECT_EQ(term->openPortButton()->isChecked(), portOpen);
+            EXPECT_EQ(term->closePortButton()->isChecked(), !portOpen);
+            EXPECT_EQ(term->mnuOpenPort()->isChecked(), portOpen);
+            EXPECT_EQ(term->mnuClosePort()->isChecked(), !portOpen);
+        });
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 // An assistive tool's "Toggle" of a toolbar button does what a click does:
 // the command runs, and the button shows the program's state afterwards,
 // also when the toggle released a button whose mode stays on.
