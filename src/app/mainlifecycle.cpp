@@ -108,6 +108,9 @@ void MainWindow::formLoad(const std::string& commandLine) {
     k.current.MessageTimeOfDay = now.timeOfDay();
 
     k.startClock();
+    // The port buttons start as the menu says, whether or not the port opens
+    // below: a closed port shows "Close Communication Port" pressed.
+    k.port->settleButtons();
     if (k.settings.Port_open != 0) k.port->mnuOpenPortClick();
     if (k.settings.Log_on != 0) k.logCommand(true);
     k.panels.setErrorsPanel("OFF-line", kColourRed);

@@ -155,7 +155,27 @@ std::optional<std::string> MainWindow::chooseOfflineFiles(const std::string& pre
 
 void MainWindow::requestClose() { close(); }
 
-void MainWindow::setMainWindowEnabled(bool enabled) { setEnabled(enabled); }
+// Disabling the window itself would disable every window it parents with it:
+// a settings dialog, the about box or an error box open at that moment would
+// stand frozen until the enquiry ends. The window's own parts (menu bar,
+// toolbar, client area, status bar) are disabled instead, which shuts the
+// operator out of this window alone and looks the same. A part that was
+// disabled already is left as it was.
+void MainWindow::setMainWindowEnabled(bool enabled) {
+    if (!enabled) {
+        if (!disabledParts_.empty()) return;
+        for (QObject* child : children()) {
+            auto* part = qobject_cast<QWidget*>(child);
+            if (!part || part->isWindow() || !part->isEnabled()) continue;
+            part->setEnabled(false);
+            disabledParts_.emplace_back(part);
+        }
+        return;
+    }
+    for (const QPointer<QWidget>& part : disabledParts_)
+        if (part) part->setEnabled(true);
+    disabledParts_.clear();
+}
 
 void MainWindow::statusWindowBusy(bool busy) {
     if (busy) frmSmsg_->showWindow();

@@ -187,6 +187,9 @@ private:
     bool startingUp_ = true;             // until the constructor has loaded everything
     bool terminationRequested_ = false;  // SIGTERM / SIGINT came
 
+    // The parts of this window the status enquiry disabled, enabled again when it ends.
+    std::vector<QPointer<QWidget>> disabledParts_;
+
     LayoutGate gate_;
     QSize laidOutSize_;
     bool layoutPending_ = false;  // asked for while minimised

@@ -60,10 +60,13 @@ void Menus::build(QMainWindow& window) {
         a->setObjectName(QString::fromLatin1(b.key));
         a->setData(QString::fromLatin1(b.key));
         a->setToolTip(QString::fromLatin1(b.toolTip));
-        a->setCheckable(b.style == ButtonStyle::Check);
         a->setVisible(!b.hiddenAtDesign);
         buttonActions_.push_back(a);
-        connect(a, &QAction::triggered, this, [this, key = std::string(b.key)] { toolbarButtonClick(key); });
+        const auto click = [this, key = std::string(b.key)] { toolbarButtonClick(key); };
+        if (b.style == ButtonStyle::Check)
+            checkButtons_.add(a, this, [click](bool) { click(); });
+        else
+            connect(a, &QAction::triggered, this, click);
     }
 }
 
@@ -143,7 +146,7 @@ void Menus::showMenuState(const MenuState& state) {
             if (MenuMark mark = tree[m].items[i].mark) items_[m][i]->setChecked(state.*mark);
     const std::vector<ToolbarButtonDef>& buttons = toolbarButtons();
     for (size_t b = 0; b < buttons.size(); ++b)
-        if (ButtonMark pressed = buttons[b].pressed) buttonActions_[b]->setChecked(state.buttons.*pressed);
+        if (ButtonMark pressed = buttons[b].pressed) checkButtons_.show(buttonActions_[b], state.buttons.*pressed);
 }
 
 // Qt toggled a checkable action before the command runs: the record is shown

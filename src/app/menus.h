@@ -4,7 +4,8 @@
 // once; a command is handed to the one dispatcher, and the check marks and
 // pressed buttons are then set from MenuState (Qt has already toggled a
 // checkable action by the time its command runs, so the record, not Qt,
-// has the last word).
+// has the last word). A button that stays pressed runs its command on any
+// change of its state, however it came (platform/checkbuttons.h).
 #include <QObject>
 #include <functional>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "app/menutable.h"
 #include "model/menustate.h"
+#include "platform/checkbuttons.h"
 
 class QAction;
 class QMainWindow;
@@ -81,6 +83,7 @@ private:
     std::vector<QMenu*> menus_;                    // in menuTree() order
     std::vector<std::vector<QAction*>> items_;     // per menu, in item order
     std::vector<QAction*> buttonActions_;          // in toolbarButtons() order
+    CheckButtons checkButtons_;                    // the buttons that stay pressed
     QToolBar* toolbar_ = nullptr;
 };
 

@@ -39,8 +39,14 @@ StatusBarModel::StatusBarModel(Beeper& beeper, std::function<bool()> portOpen)
     if (!portOpen_) throw std::invalid_argument("StatusBarModel needs the port's open state");
     for (int i = 0; i < kPanelCount; ++i) {
         texts_[i] = panelSpecs()[i].designText;
-        visible_[i] = true;  // each pair shows both panels until its setter is first called
+        visible_[i] = true;
     }
+    // Every pair starts as not red: a red square means an alarm, so one shows
+    // only when a setter asks for red. A panel that is never set (the Battery
+    // panel of a model that reports no battery) keeps its empty gap.
+    settlePair(PanelKey::ErrorsImage, PanelKey::ErrorsImageVoid, kColourBlack);
+    settlePair(PanelKey::StatusImage, PanelKey::StatusImageVoid, kColourBlack);
+    settlePair(PanelKey::BatteryImage, PanelKey::BatteryImageVoid, kColourBlack);
 }
 
 void StatusBarModel::setText(PanelKey key, const std::string& text) { texts_[static_cast<int>(key)] = text; }

@@ -65,6 +65,8 @@ void PortController::setButtons(bool openPressed, bool closePressed) {
     publish();
 }
 
+void PortController::settleButtons() { setButtons(marks_.openPortChecked, marks_.closePortChecked); }
+
 void PortController::mnuOpenPortClick() {
     if (line_.portOpen()) {
         marks_.openPortPressed = true;

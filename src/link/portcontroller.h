@@ -86,6 +86,10 @@ public:
     void sendModemInit(const std::string& s) override;
     void hangUpModem();
 
+    // Start-up: the buttons "OpenPort" and "ClosePort" are pressed as the
+    // menu items are checked (at design neither button is pressed).
+    void settleButtons();
+
     const PortMarks& marks() const { return marks_; }
     // Whether mnuOpenPort is checked: the port state the other parts go by.
     bool portMarkedOpen() const { return marks_.openPortChecked; }

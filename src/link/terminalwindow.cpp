@@ -116,7 +116,6 @@ void TerminalWindow::buildToolbar(const TerminalIcons& icons) {
     auto button = [&](const QIcon& icon, const QString& name, const QString& tip) {
         QAction* a = bar->addAction(icon, name);
         a->setToolTip(tip);
-        a->setCheckable(true);
         return a;
     };
     btnOpenPort_ = button(icons.openPort, QStringLiteral("Open Port"), QStringLiteral("Open Port"));
@@ -129,9 +128,11 @@ void TerminalWindow::buildToolbar(const TerminalIcons& icons) {
     bar->setFocusPolicy(Qt::NoFocus);
     static_cast<QVBoxLayout*>(layout())->addWidget(bar);
 
-    connect(btnOpenPort_, &QAction::triggered, this, [this] { openPortButtonClick(); });
-    connect(btnClosePort_, &QAction::triggered, this, [this] { closePortButtonClick(); });
-    connect(btnLog_, &QAction::triggered, this, [this](bool pressed) {
+    // Each button's command runs on any change of its pressed state: a click,
+    // the keyboard or an assistive tool's toggle.
+    checkButtons_.add(btnOpenPort_, this, [this](bool) { openPortButtonClick(); });
+    checkButtons_.add(btnClosePort_, this, [this](bool) { closePortButtonClick(); });
+    checkButtons_.add(btnLog_, this, [this](bool pressed) {
         if (pressed)
             mnuOpenLogClick();
         else
@@ -175,8 +176,8 @@ void TerminalWindow::showEvent(QShowEvent* e) {
 
 void TerminalWindow::copyPortState() {
     const PortMarks marks = port_.portMarks();
-    btnOpenPort_->setChecked(marks.openPortPressed);
-    btnClosePort_->setChecked(marks.closePortPressed);
+    checkButtons_.show(btnOpenPort_, marks.openPortPressed);
+    checkButtons_.show(btnClosePort_, marks.closePortPressed);
     mnuOpenPort_->setChecked(marks.openPortChecked);
     mnuClosePort_->setChecked(marks.closePortChecked);
     txtTerm_->followPort();
@@ -233,7 +234,7 @@ void TerminalWindow::mnuPortSettingsClick() {
 
 void TerminalWindow::openPortButtonClick() {
     if (line_.portOpen()) {
-        btnOpenPort_->setChecked(true);
+        checkButtons_.show(btnOpenPort_, true);
         return;
     }
     mnuOpenPortClick();
@@ -241,7 +242,7 @@ void TerminalWindow::openPortButtonClick() {
 
 void TerminalWindow::closePortButtonClick() {
     if (!line_.portOpen()) {
-        btnClosePort_->setChecked(true);
+        checkButtons_.show(btnClosePort_, true);
         return;
     }
     mnuClosePortClick();
@@ -276,7 +277,7 @@ void TerminalWindow::mnuCloseLogClick() {
 void TerminalWindow::logMarks(bool open) {
     mnuOpenLog_->setEnabled(!open);
     mnuCloseLog_->setEnabled(open);
-    btnLog_->setChecked(open);
+    checkButtons_.show(btnLog_, open);
     setWindowTitle(open ? kCaption + QStringLiteral(" - ") + QFile::decodeName(QByteArray::fromStdString(log_.fileTitle()))
                         : kCaption);
 }

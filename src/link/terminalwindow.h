@@ -19,6 +19,7 @@
 #include "link/portcontroller.h"
 #include "link/serialline.h"
 #include "link/terminallog.h"
+#include "platform/checkbuttons.h"
 #include "platform/clock.h"
 
 class QAction;
@@ -151,6 +152,7 @@ private:
     QAction* btnOpenPort_ = nullptr;
     QAction* btnClosePort_ = nullptr;
     QAction* btnLog_ = nullptr;
+    CheckButtons checkButtons_;
     QLabel* panelStatus_ = nullptr;
     QLabel* panelSettings_ = nullptr;
     QLabel* panelConnectTime_ = nullptr;

@@ -5,11 +5,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "accessibletoggle.h"
 #include "app/menus.h"
 #include "app/toolbaricons.h"
 
@@ -286,6 +288,54 @@ TEST_F(MenusFixture, MarksShowTheRecordAfterEveryCommand) {
     menus.menuItemByName("mnuAutoPrint")->setChecked(true);
     EXPECT_THROW(menus.menuItemClick(Command::AutoPrint), std::runtime_error);
     expectShows(state);
+}
+
+// An assistive tool's "Toggle" flips a button without a click. Every button
+// that stays pressed runs its command for it, as for a click, whether the
+// toggle pressed or released it, and then shows the record.
+TEST_F(MenusFixture, AToggleOfAButtonThatStaysPressedRunsItsCommand) {
+    window.show();
+    const struct {
+        const char* key;
+        Command command;
+    } cases[] = {
+        {"CloudHit", Command::Cloudhit},    {"CloudIntensity", Command::Points}, {"BackScat", Command::LinePlot},
+        {"Split", Command::SplitScreen},    {"OpenPort", Command::OpenPort},     {"ClosePort", Command::ClosePort},
+        {"Log", Command::LogOn},
+    };
+    const auto pressedMark = [](std::string_view key) {
+        for (const ToolbarButtonDef& b : toolbarButtons())
+            if (b.key == key) return b.pressed;
+        return ButtonMark{};
+    };
+    size_t checkButtons = 0;
+    for (const ToolbarButtonDef& b : toolbarButtons()) checkButtons += b.style == ButtonStyle::Check;
+    ASSERT_EQ(std::size(cases), checkButtons);
+
+    for (const auto& c : cases) {
+        const ButtonMark mark = pressedMark(c.key);
+        ASSERT_TRUE(mark) << c.key;
+        for (const bool pressedBefore : {false, true}) {
+            state = MenuState{};
+            state.buttons.*mark = pressedBefore;
+            menus.showMenuState(state);
+            ran.clear();
+            // Like the real commands, this one leaves its button pressed.
+            onCommand = [&](Command) { state.buttons.*mark = true; };
+            ASSERT_TRUE(testutil::accessibleToggle(menus.button(c.key))) << c.key;
+            EXPECT_EQ(ran, std::vector<Command>{c.command}) << c.key << ", pressed before: " << pressedBefore;
+            EXPECT_TRUE(menus.button(c.key)->isChecked()) << c.key << ", pressed before: " << pressedBefore;
+            expectShows(state);
+        }
+    }
+
+    // Showing the record runs nothing.
+    ran.clear();
+    MenuState other;
+    other.buttons.Log = other.buttons.OpenPort = other.buttons.Split = true;
+    menus.showMenuState(other);
+    menus.showMenuState(MenuState{});
+    EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(MenusFixture, UnavailableCommandsStayDisabledWithTheirCaptions) {

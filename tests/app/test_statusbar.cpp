@@ -23,12 +23,15 @@ struct StatusBarFixture : ::testing::Test {
 };
 }  // namespace
 
-TEST_F(StatusBarFixture, DesignStateShowsBothMembersOfEveryPair) {
+// A red square means an alarm: before any setter asks for red, every pair
+// shows its empty gap.
+TEST_F(StatusBarFixture, NoPairShowsRedBeforeASetterAsksForIt) {
     EXPECT_EQ(model.logPanelText(), "LOG OFF");
     EXPECT_EQ(model.errorsPanelText(), "OFF-Line");
-    for (PanelKey k : {PanelKey::ErrorsImage, PanelKey::ErrorsImageVoid, PanelKey::StatusImage,
-                       PanelKey::StatusImageVoid, PanelKey::BatteryImage, PanelKey::BatteryImageVoid})
-        EXPECT_TRUE(model.visible(k));
+    for (PanelKey k : {PanelKey::ErrorsImage, PanelKey::StatusImage, PanelKey::BatteryImage})
+        EXPECT_FALSE(model.visible(k)) << static_cast<int>(k);
+    for (PanelKey k : {PanelKey::ErrorsImageVoid, PanelKey::StatusImageVoid, PanelKey::BatteryImageVoid})
+        EXPECT_TRUE(model.visible(k)) << static_cast<int>(k);
     // An image panel and its void partner are equally wide, so the bar keeps its places.
     EXPECT_EQ(panelSpecs()[2].widthTwips, panelSpecs()[3].widthTwips);
 }
@@ -85,7 +88,7 @@ TEST_F(StatusBarFixture, LogAndActionIgnoreColour) {
     model.setActionPanel("Handling message", kRedColour);
     EXPECT_EQ(model.logPanelText(), "LOG ON");
     EXPECT_EQ(model.text(PanelKey::Action), "Handling message");
-    EXPECT_TRUE(model.visible(PanelKey::ErrorsImage));  // untouched pairs keep their design state
+    EXPECT_FALSE(model.visible(PanelKey::ErrorsImage));  // untouched pairs stay as they were
 }
 
 TEST(ErrorBox, DeviceUnavailableAddsPortLinesOnlyWhenClosed) {

@@ -75,10 +75,10 @@ protected:
     }
 
     // Builds the window on a settings file that opens the port (or not).
-    std::unique_ptr<MainWindow> window(bool portOpen) {
+    std::unique_ptr<MainWindow> window(bool portOpen, int type = 29) {
         testutil::writeFile(folders->settingsFile(), std::string("[NUBIRON]\r\nPort_open=") + (portOpen ? "1" : "0") +
-                                                         "\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" + pty->devicePath() +
-                                                         "\r\n");
+                                                         "\r\nCEILOMETER=" + std::to_string(type) +
+                                                         "\r\n[Ports]\r\nCOM1=" + pty->devicePath() + "\r\n");
         auto w = std::make_unique<MainWindow>("", &clock, &beeper);
         w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
         w->resize(1400, 700);
@@ -165,6 +165,34 @@ TEST_F(WindowPanels, AlarmShowsTheRedSquareAndBeepsOnlyWhileThePortIsOpen) {
     EXPECT_FALSE(square->isHidden());
     EXPECT_EQ(beeper.count, 1) << "no beep for an alarm played back off-line";
     w->playback().closeOfflineFile();
+}
+
+// At start-up only the Errors panel's "OFF-line" asks for red. The Battery
+// panel of a KR15 is never set, and it shows its gap for the whole run, as
+// does the Status panel until a message sets it; with the port open too.
+TEST_F(WindowPanels, AtStartUpOnlyTheErrorsPanelShowsItsRedSquare) {
+    for (const int type : {15, 29}) {
+        for (const bool portOpen : {false, true}) {
+            auto w = window(portOpen, type);
+            ASSERT_TRUE(w->startedOk());
+            ASSERT_EQ(w->panels().errorsPanelText(), "OFF-line");
+            const struct {
+                const char* square;
+                const char* gap;
+                bool red;
+            } pairs[] = {{"Errors_Image", "Errors_Image_Void", true},
+                         {"Status_Image", "Status_Image_Void", false},
+                         {"Battery_Image", "Battery_Image_Void", false}};
+            for (const auto& p : pairs) {
+                QLabel* square = widget(*w, p.square);
+                QLabel* gap = widget(*w, p.gap);
+                ASSERT_TRUE(square && gap);
+                EXPECT_EQ(square->isVisible(), p.red) << p.square << ", type " << type << ", port open " << portOpen;
+                EXPECT_EQ(gap->isVisible(), !p.red) << p.gap << ", type " << type << ", port open " << portOpen;
+            }
+            EXPECT_EQ(beeper.count, 0);
+        }
+    }
 }
 
 // The squares keep their sizes, the panels theirs.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "accessibletoggle.h"
 #include "link/portcontroller.h"
 #include "link/terminaltext.h"
 #include "link/terminaltextbox.h"
@@ -337,6 +338,46 @@ TEST_F(TerminalWindowFixture, LogButtonMenusCaptionAndClosing) {
     term->mnuFileExit()->trigger();
     EXPECT_FALSE(term->log().isOpen());
     EXPECT_EQ(testutil::readFile(logPath()), header + "abcd" + closing + header + "e\r\n" + closing);
+}
+
+// An assistive tool's "Toggle" flips a button without a click: it still
+// runs the button's command, and the button then shows what really happened.
+TEST_F(TerminalWindowFixture, AnAssistiveToggleRunsTheButtonsCommand) {
+    makeTerminal();
+    term->show();
+
+    // "Log": pressed, the log opens (or the button comes back up when the
+    // choice is cancelled); released, it closes.
+    ASSERT_TRUE(testutil::accessibleToggle(term->logButton()));
+    EXPECT_EQ(dialogs.chosen, 1);
+    EXPECT_FALSE(term->logButton()->isChecked());
+    dialogs.files = {logPath()};
+    ASSERT_TRUE(testutil::accessibleToggle(term->logButton()));
+    ASSERT_TRUE(term->log().isOpen());
+    EXPECT_TRUE(term->logButton()->isChecked());
+    EXPECT_FALSE(term->mnuOpenLog()->isEnabled());
+    term->showData("abc");
+    ASSERT_TRUE(testutil::accessibleToggle(term->logButton()));
+    EXPECT_FALSE(term->log().isOpen());
+    EXPECT_FALSE(term->logButton()->isChecked());
+    EXPECT_TRUE(term->mnuOpenLog()->isEnabled());
+    EXPECT_NE(testutil::readFile(logPath()).find("abc-File Closed: "), std::string::npos);
+
+    // The port buttons go through the main window's commands.
+    ASSERT_TRUE(testutil::accessibleToggle(term->openPortButton()));
+    ASSERT_TRUE(line.portOpen());
+    EXPECT_TRUE(port->marks().openPortChecked);
+    EXPECT_TRUE(term->openPortButton()->isChecked());
+    EXPECT_FALSE(term->closePortButton()->isChecked());
+    // Released while the port is open: it is pressed again and nothing else happens.
+    ASSERT_TRUE(testutil::accessibleToggle(term->openPortButton()));
+    EXPECT_TRUE(line.portOpen());
+    EXPECT_TRUE(term->openPortButton()->isChecked());
+    ASSERT_TRUE(testutil::accessibleToggle(term->closePortButton()));
+    EXPECT_FALSE(line.portOpen());
+    EXPECT_TRUE(term->closePortButton()->isChecked());
+    EXPECT_FALSE(term->openPortButton()->isChecked());
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_F(TerminalWindowFixture, ShutdownClosesTheLogAndAsksNothingMore) {
