@@ -82,9 +82,7 @@ void MainWindow::formLoad(const std::string& commandLine) {
     }
     k.com->setCommPort(k.windowAndPort.Comm_Port);
 
-    k.windowTitle = nb::windowTitle(k.settings.Main_Caption, k.com->commPort());
-    k.logs->windowTitle = k.windowTitle;
-    setWindowTitle(latin1(k.windowTitle));
+    showCaption();
 
     // The interval was read with the type's default and compressed already.
     int16_t intervalUnused = k.settings.Message_Interval;
@@ -158,9 +156,7 @@ void MainWindow::restoreSettings() {
     } catch (const RuntimeError& e) {
         showErrorBox(e);
     }
-    k.windowTitle = nb::windowTitle(k.settings.Main_Caption, k.com->commPort());
-    k.logs->windowTitle = k.windowTitle;
-    setCaption(k.windowTitle, k.logs->loggingOn() ? k.logs->state.LogFileName : std::string());
+    showCaption();
     k.graph.CompressCounter = 0;
     try {
         computeBackscatterRanges(k.graph, k.settings);

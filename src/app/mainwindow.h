@@ -92,6 +92,7 @@ private:
     void showErrorBox(const RuntimeError& e) override;
     void showMessage(const std::string& text) override;
     void setCaption(const std::string& title, const std::string& path) override;
+    void showCaption() override;
     void refreshPictures() override;
     void showAxisCaptions() override;
     void valuesChanged() override;
@@ -138,7 +139,6 @@ private:
     void runLogSettingsDialog();
     void runBackscatterDialog();
     void runCloudsDialog();
-    void setWindowTitleText(const std::string& title);
     void showModelCaption();
     void runSkyCondSettingsDialog();
 
