@@ -117,6 +117,7 @@ private:
     void runShutdown();
     bool quitRequested();
     bool reportWithoutBox(const std::string& text);
+    void showStartupReport(const std::string& heading, const std::string& lines);
 
     // Commands (maincommands.cpp)
     void buildMenus();
