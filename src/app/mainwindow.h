@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/help.h"
 #include "app/menus.h"
 #include "app/openers.h"
 #include "app/programcore.h"
@@ -79,6 +80,8 @@ public:
     // When set, the texts of the error and message boxes go here instead of a
     // modal box (tests run without an operator to close one).
     std::function<void(const std::string& text)> messageBoxHook;
+    // The help document and the viewer that shows it.
+    HelpSource help;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -131,6 +134,7 @@ private:
     void showMessageWindow();
     void showStatusDialog();
     void openTerminal();
+    void openHelpAt(const std::string& section);
     void buildMessageWindows();
 
     // Settings dialogs (maindialogs.cpp)
