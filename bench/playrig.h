@@ -143,7 +143,7 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
     LogHooks logHooks() {
         LogHooks h;
         h.menuStateChanged = [] {};
-        h.setCaption = [](const std::string&, const std::string&) {};
+        h.captionChanged = [] {};
         h.showError = [](const RuntimeError& e) { report(e); };
         h.showMessage = [](const std::string&) {};
         return h;

@@ -1,5 +1,6 @@
 // The main window's commands: the menus and toolbar, the one dispatcher,
 // the message windows and the status dialog.
+#include <QMenu>
 #include <QUrl>
 
 #include "app/help.h"
@@ -42,6 +43,21 @@ void MainWindow::buildMenus() {
     // "Port Settings..." of the terminal: the same dialog as the main window's.
     terminalPort_ = std::make_unique<PortControllerCommands>(*k.port, [this] { runPortSettingsDialog(); });
     menus_->hidePlaybackButtons();
+
+    // F1 on a menu item with a section of its own opens the help there.
+    std::vector<std::pair<QAction*, std::string>> sections;
+    for (const MenuDef& m : menuTree())
+        for (const MenuItemDef& item : m.items)
+            if (item.command)
+                if (auto section = helpSection(*item.command)) sections.emplace_back(menus_->menuItem(*item.command), *section);
+    auto* f1 = new MenuHelpKey(this, std::move(sections), [this](const std::string& s) { openHelpAt(s); });
+    for (const MenuDef& m : menuTree())
+        if (QMenu* menu = menus_->menu(m.name)) menu->installEventFilter(f1);
+}
+
+void MainWindow::openHelpAt(const std::string& section) {
+    const QString problem = openHelp(help.document, section, help.viewer);
+    if (!problem.isEmpty()) showMessage(problem.toStdString());
 }
 
 // frmSkyCond and its link: the link takes the status bar's sky hooks and
@@ -123,11 +139,7 @@ void MainWindow::dispatch(Command c) {
         case Command::ShowMessage: showMessageWindow(); break;
         case Command::ShowStatus: showStatusDialog(); break;
         case Command::OpenTerminal: openTerminal(); break;
-        case Command::Contents: {
-            const QString problem = openHelpContents(installedHelpDocumentPath());
-            if (!problem.isEmpty()) showMessage(problem.toStdString());
-            break;
-        }
+        case Command::Contents: openHelpAt({}); break;
         case Command::GoToStartOfFile: k.playback->goToStartOfFile(); break;
         case Command::StepBackOffline: k.playback->stepBackOffline(); break;
         case Command::StepForwardOffline: k.playback->stepForwardOffline(); break;

@@ -38,20 +38,12 @@ void MainWindow::runSettingsDialog(ModalDialog dialog) {
                 if (!frmStart_) frmStart_ = new StartDialog(this);
                 const auto applied = frmStart_->run(k.settings, k.com->commPort(), *settingsFile_);
                 if (!applied) return;
-                setWindowTitleText(applied->windowTitle);
+                showCaption();
                 if (applied->writeFailure) showMessage(*applied->writeFailure);
             });
             break;
         case ModalDialog::SkyCondSettings: opener_->open(dialog, [this] { runSkyCondSettingsDialog(); }); break;
     }
-}
-
-// The caption keeps the log file's name while logging.
-void MainWindow::setWindowTitleText(const std::string& title) {
-    ProgramCore& k = *core_;
-    k.windowTitle = title;
-    k.logs->windowTitle = title;
-    setCaption(title, k.logs->loggingOn() ? k.logs->state.LogFileName : std::string());
 }
 
 void MainWindow::showModelCaption() {
@@ -91,7 +83,7 @@ void MainWindow::runCTypeDialog() {
 void MainWindow::runPortSettingsDialog() {
     ProgramCore& k = *core_;
     if (!configScrn_) configScrn_ = new ConfigScrnDialog(k.settings, *k.com, *k.port, this);
-    if (const auto title = configScrn_->run()) setWindowTitleText(*title);
+    if (configScrn_->run()) showCaption();
 }
 
 void MainWindow::runLogSettingsDialog() {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "app/dialogs/reportbox.h"
 #include "app/endrequests.h"
 #include "app/dialogs/skycondsettings.h"
 #include "app/mainwidgets.h"
@@ -82,9 +83,7 @@ void MainWindow::formLoad(const std::string& commandLine) {
     }
     k.com->setCommPort(k.windowAndPort.Comm_Port);
 
-    k.windowTitle = nb::windowTitle(k.settings.Main_Caption, k.com->commPort());
-    k.logs->windowTitle = k.windowTitle;
-    setWindowTitle(latin1(k.windowTitle));
+    showCaption();
 
     // The interval was read with the type's default and compressed already.
     int16_t intervalUnused = k.settings.Message_Interval;
@@ -120,10 +119,11 @@ void MainWindow::formLoad(const std::string& commandLine) {
     k.updateStatusText();
 
     if (!loadReports_.empty()) {
-        std::string text = "Some settings in " + settingsFile_->path() + " could not be used:\n";
-        for (const auto& r : loadReports_) text += "\n" + r;
+        const std::string heading = "Some settings in " + settingsFile_->path() + " could not be used:";
+        std::string lines;
+        for (const auto& r : loadReports_) lines += (lines.empty() ? "" : "\n") + r;
         // Shown once the window is up; the load has gone on with defaults.
-        QTimer::singleShot(0, this, [this, text] { showMessage(text); });
+        QTimer::singleShot(0, this, [this, heading, lines] { showStartupReport(heading, lines); });
     }
 }
 
@@ -161,9 +161,7 @@ void MainWindow::restoreSettings() {
     } catch (const RuntimeError& e) {
         showErrorBox(e);
     }
-    k.windowTitle = nb::windowTitle(k.settings.Main_Caption, k.com->commPort());
-    k.logs->windowTitle = k.windowTitle;
-    setCaption(k.windowTitle, k.logs->loggingOn() ? k.logs->state.LogFileName : std::string());
+    showCaption();
     k.graph.CompressCounter = 0;
     try {
         computeBackscatterRanges(k.graph, k.settings);
@@ -209,6 +207,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // Once the program is being ended a modal box would stop the shutdown until
 // someone answers it, and often nobody is there (SIGTERM, the end of the
 // session): the report goes to the standard error instead.
+// A file full of unusable values gives a report taller than any message box:
+// it scrolls in a box that fits the screen.
+void MainWindow::showStartupReport(const std::string& heading, const std::string& lines) {
+    const std::string text = heading + "\n\n" + lines;
+    if (messageBoxHook) {
+        messageBoxHook(text);
+        return;
+    }
+    if (reportWithoutBox(text)) return;
+    ReportBox box(latin1(heading), latin1(lines), this);
+    box.exec();
+}
+
 bool MainWindow::reportWithoutBox(const std::string& text) {
     if (!shuttingDown_ && !terminationRequested_) return false;
     const std::string line = "NUBIRON: " + text + (text.empty() || text.back() != '\n' ? "\n" : "");

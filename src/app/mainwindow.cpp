@@ -17,6 +17,7 @@
 #include "app/skywindowlink.h"
 #include "display/skypanel.h"
 #include "display/skywindow.h"
+#include "files/windowtitle.h"
 #include "link/messagewindows.h"
 #include "link/statusdialog.h"
 
@@ -25,13 +26,6 @@ namespace nb {
 namespace {
 
 QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
-
-// The title is text of the settings file (one byte one character); the path is
-// a file name as the kernel keeps it and is shown as file names are.
-QString caption(const std::string& title, const std::string& path) {
-    if (path.empty()) return latin1(title);
-    return latin1(title) + "  [" + QFile::decodeName(QByteArray::fromStdString(path)) + "]";
-}
 
 // Space left between the toolbar and the graphs' top edge.
 constexpr float kGapBelowToolbar = 4;
@@ -101,7 +95,19 @@ void MainWindow::showMessage(const std::string& text) {
     QMessageBox::information(this, "NUBIRON", latin1(text));
 }
 
-void MainWindow::setCaption(const std::string& title, const std::string& path) { setWindowTitle(caption(title, path)); }
+void MainWindow::setCaption(const std::string& title, const std::string& path) {
+    setWindowTitle(titleWithFile(title, path));
+}
+
+void MainWindow::showCaption() {
+    ProgramCore& k = *core_;
+    const int16_t port = k.com->commPort();
+    k.windowTitle = nb::windowTitle(k.settings.Main_Caption, port);
+    const bool offline = k.playback && k.playback->offlineFileOpen();
+    setWindowTitle(mainWindowCaption(k.settings.Main_Caption, port,
+                                     k.logs->loggingOn() ? k.logs->state.LogFileName : std::string(),
+                                     offline ? k.playbackState.OfflineFileName : std::string()));
+}
 
 void MainWindow::refreshPictures() {
     if (widgets_) widgets_->update();

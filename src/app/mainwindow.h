@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/help.h"
 #include "app/menus.h"
 #include "app/openers.h"
 #include "app/programcore.h"
@@ -79,6 +80,8 @@ public:
     // When set, the texts of the error and message boxes go here instead of a
     // modal box (tests run without an operator to close one).
     std::function<void(const std::string& text)> messageBoxHook;
+    // The help document and the viewer that shows it.
+    HelpSource help;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +95,7 @@ private:
     void showErrorBox(const RuntimeError& e) override;
     void showMessage(const std::string& text) override;
     void setCaption(const std::string& title, const std::string& path) override;
+    void showCaption() override;
     void refreshPictures() override;
     void showAxisCaptions() override;
     void valuesChanged() override;
@@ -116,6 +120,7 @@ private:
     void runShutdown();
     bool quitRequested();
     bool reportWithoutBox(const std::string& text);
+    void showStartupReport(const std::string& heading, const std::string& lines);
 
     // Commands (maincommands.cpp)
     void buildMenus();
@@ -129,6 +134,7 @@ private:
     void showMessageWindow();
     void showStatusDialog();
     void openTerminal();
+    void openHelpAt(const std::string& section);
     void buildMessageWindows();
 
     // Settings dialogs (maindialogs.cpp)
@@ -138,7 +144,6 @@ private:
     void runLogSettingsDialog();
     void runBackscatterDialog();
     void runCloudsDialog();
-    void setWindowTitleText(const std::string& title);
     void showModelCaption();
     void runSkyCondSettingsDialog();
 

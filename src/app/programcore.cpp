@@ -80,7 +80,7 @@ void ProgramCore::buildLink() {
 
     LogHooks logHooks;
     logHooks.menuStateChanged = [this] { win_.showMenuState(); };
-    logHooks.setCaption = [this](const std::string& t, const std::string& path) { win_.setCaption(t, path); };
+    logHooks.captionChanged = [this] { win_.showCaption(); };
     logHooks.showError = [this](const RuntimeError& e) { win_.showErrorBox(e); };
     logHooks.showMessage = [this](const std::string& t) { win_.showMessage(t); };
     logs = std::make_unique<LogFiles>(settings, menuState, panels, clock, fileWriter, processStarter, diskSpace,

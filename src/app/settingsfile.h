@@ -131,7 +131,7 @@ std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const
 // the restore may go ahead. Logging alone does not block it.
 std::optional<std::string> restoreRefusal(bool portOpen, bool offlineFileOpen);
 // RestoreDefaults on the records: the caller then sets the window title
-// (windowTitle in startup.h), resets CompressCounter, hides the sky panel and
+// (windowTitle in files/windowtitle.h), resets CompressCounter, hides the sky panel and
 // redraws, as the restore command goes on.
 void restoreDefaults(Settings& s, WindowAndPort& w);
 

@@ -140,11 +140,6 @@ std::vector<std::string> storeWindowPlace(WindowAndPort& w, const PixelRect& nor
     return reports;
 }
 
-std::string windowTitle(const std::string& mainCaption, int16_t commPort) {
-    if (mainCaption.empty()) return "NUBIRON - Port " + std::to_string(commPort);
-    return "NUBIRON - " + mainCaption;
-}
-
 std::vector<std::string> loadAllSettings(const ProfileFile& file, const std::string& iniFileName,
                                          const ScreenInfo& screen, Settings& s, WindowAndPort& w) {
     SettingsReader reader(file, iniFileName);

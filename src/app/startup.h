@@ -87,9 +87,6 @@ PixelRect placeOnScreens(const PixelRect& window, const std::vector<PixelRect>& 
 // next start cannot use.
 std::vector<std::string> storeWindowPlace(WindowAndPort& w, const PixelRect& normal, const ScreenInfo& screen);
 
-// WindowTitle: "NUBIRON - <Main_Caption>", or "NUBIRON - Port <n>" without one.
-std::string windowTitle(const std::string& mainCaption, int16_t commPort);
-
 // Reads every key in start-up order with the placement between the window
 // keys and the port keys, and the interval multiplied by the compression.
 // Returns the reports of keys that could not be taken.

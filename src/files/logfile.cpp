@@ -144,10 +144,6 @@ std::vector<std::string> zipArguments(const Settings& s, const std::string& logF
             notAnOption(logFileName)};
 }
 
-std::string loggingTitle(const std::string& windowTitle, const std::string& logFileName) {
-    return windowTitle + "  [" + logFileName + "]";
-}
-
 std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, const std::string& alarmText) {
     return dateTimeText(t) + kCrLf + statusPanelText + kCrLf + alarmText + kCrLf;
 }
@@ -204,7 +200,7 @@ LogFiles::LogFiles(const Settings& settings, MenuState& menus, Panels& panels, c
       disk_(disk),
       hooks_(std::move(hooks)) {
     requireHooks("LogFiles", {{bool(hooks_.menuStateChanged), "menuStateChanged"},
-                              {bool(hooks_.setCaption), "setCaption"},
+                              {bool(hooks_.captionChanged), "captionChanged"},
                               {bool(hooks_.showError), "showError"},
                               {bool(hooks_.showMessage), "showMessage"}});
 }
@@ -274,7 +270,7 @@ void LogFiles::logOn() {
         }
         on_ = true;
         setLogMarks(true);
-        if (settings_.Main_Caption.empty()) hooks_.setCaption(windowTitle, state.LogFileName);
+        hooks_.captionChanged();
         panels_.setLogPanel("LOG ON", kColourBlack);
     } catch (const RuntimeError& e) {
         reportError(e);
@@ -289,7 +285,7 @@ void LogFiles::logOff() {
     try {
         setLogMarks(false);
         panels_.setLogPanel("LOG OFF", kColourBlack);
-        hooks_.setCaption(windowTitle, {});
+        hooks_.captionChanged();
         writer_.append(state.LogFileName, trailerLine(clock_.now()));
         if (settings_.Enable_Zip != 0) {
             const auto result = starter_.startDetached(settings_.Zip_Exe, zipArguments(settings_, state.LogFileName));

@@ -56,8 +56,6 @@ std::string zipArchivePath(const std::string& zipFilePath, const std::string& lo
 // The zip program's arguments: "-m" (Del_After_Zip) or "-a", the archive, the
 // log file; a relative path beginning with "-" gets "./" in front.
 std::vector<std::string> zipArguments(const Settings& s, const std::string& logFileName);
-// The main window's caption while logging: WindowTitle, two blanks, "[<log file>]".
-std::string loggingTitle(const std::string& windowTitle, const std::string& logFileName);
 // The three status-change lines (date-time, Status panel text, alarm text).
 std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, const std::string& alarmText);
 
@@ -104,9 +102,10 @@ struct LogState {
 struct LogHooks {
     // The log marks in MenuState changed: the window shows them again.
     std::function<void()> menuStateChanged;
-    // The caption: WindowTitle alone when `path` is empty, otherwise with the
-    // log file's path (bytes as on disk) in brackets (see loggingTitle).
-    std::function<void(const std::string& title, const std::string& path)> setCaption;
+    // Logging started or stopped: the main window makes its caption again
+    // (mainWindowCaption in files/windowtitle.h decides whether it names the
+    // log file).
+    std::function<void()> captionChanged;
     // ShowErrorMessage with the failure.
     std::function<void(const RuntimeError& e)> showError;
     // A message box with OK only and the default title.
@@ -122,8 +121,6 @@ public:
              ProcessStarter& starter, const DiskSpace& disk, LogHooks hooks);
 
     LogState state;
-    // WindowTitle of the main window (the caption without the log suffix).
-    std::string windowTitle;
 
     // mnuLogOn is checked.
     bool loggingOn() const { return on_; }

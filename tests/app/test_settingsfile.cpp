@@ -1,5 +1,6 @@
 #include "app/settingsfile.h"
 #include "app/startup.h"
+#include "files/windowtitle.h"
 #include "link/instrument.h"
 #include "test_util.h"
 

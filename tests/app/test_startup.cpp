@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "files/windowtitle.h"
 #include "platform/errors.h"
 #include "platform/instancelock.h"
 #include "test_util.h"

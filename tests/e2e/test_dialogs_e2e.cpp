@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -30,14 +31,17 @@ protected:
         folders = std::make_unique<testutil::ProgramFolders>(root);
         configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
         runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-        testutil::writeFile(folders->settingsFile(),
-                            "[NUBIRON]\r\nPort_open=0\r\nCEILOMETER=29\r\nLog_File_Path=" + folders->logs + "\r\n");
+        testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nPort_open=0\r\nCEILOMETER=29\r\nLog_File_Path=" +
+                                                         folders->logs + "\r\n" + extraKeys());
         w = std::make_unique<MainWindow>("", &clock);
         w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
         w->resize(1200, 700);
         w->show();
         QCoreApplication::processEvents();
     }
+
+    // Keys a fixture adds to the settings file before the window starts.
+    virtual std::string extraKeys() const { return {}; }
 
     // Runs `c` while a timer watches for the modal dialog it opens; `act`
     // gets that dialog and must close it. Returns the dialog's object name.
@@ -194,6 +198,58 @@ TEST_F(WindowDialogs, TerminalTakesTheLineWhileItIsOpen) {
     EXPECT_TRUE(w->core().tmrClock.isActive());
     EXPECT_EQ(w->core().terminal, nullptr);
     EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A caption of the operator's own, with logging on from the start.
+class CaptionedLoggingWindow : public WindowDialogs {
+protected:
+    std::string extraKeys() const override { return "Main_Caption=Roof\r\nLog_on=1\r\n"; }
+
+    std::string title() const { return w->windowTitle().toStdString(); }
+
+    // The start-up options, `edit` applied to them, then OK.
+    void acceptStartOptions(const std::function<void(QDialog&)>& edit) {
+        const std::string seen = runWithDialog(Command::Startup, [&](QDialog& d) {
+            edit(d);
+            auto* ok = d.findChild<QPushButton*>("cmdOk");
+            if (!ok) {
+                ADD_FAILURE() << "no OK button";
+                d.reject();
+                return;
+            }
+            ok->click();
+        });
+        EXPECT_EQ(seen, "frmStart");
+    }
+};
+
+// The title follows one rule whichever road changes it: a caption of the
+// operator's own stands alone; without one the log file follows the port.
+TEST_F(CaptionedLoggingWindow, OkInASettingsDialogKeepsTheUserCaptionAlone) {
+    ASSERT_TRUE(w->startedOk());
+    ASSERT_TRUE(w->menuState().mnuLogOn);
+    const std::string log = w->core().logs->state.LogFileName;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(title(), "NUBIRON - Roof");
+
+    acceptStartOptions([](QDialog&) {});
+    EXPECT_EQ(title(), "NUBIRON - Roof");
+
+    acceptStartOptions([](QDialog& d) { d.findChild<QLineEdit*>("txtCaption")->clear(); });
+    EXPECT_EQ(title(), "NUBIRON - Port 1  [" + log + "]");
+
+    acceptStartOptions([](QDialog& d) { d.findChild<QLineEdit*>("txtCaption")->setText("Mast"); });
+    EXPECT_EQ(title(), "NUBIRON - Mast");
+
+    w->runCommand(Command::LogOff);
+    EXPECT_EQ(title(), "NUBIRON - Mast");
+    w->runCommand(Command::LogOn);
+    EXPECT_EQ(title(), "NUBIRON - Mast");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 }  // namespace

@@ -4,14 +4,23 @@
 // and a window place the next start can use.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
 
 #include "app/mainwindow.h"
 #include "platform/profile.h"
 #include "platform/text.h"
+#include "eventwait.h"
 #include "test_util.h"
 
 using namespace nb;
@@ -112,6 +121,78 @@ TEST_F(SettingsE2E, SaveWritesTheSkyWindowPlaceAndKeepsAnUnknownInstrumentCode) 
     EXPECT_NEAR(number("Sky_Win_Top"), number("Top") + number("Height") / 4, 75);
     EXPECT_GT(number("Sky_Win_Width"), 0);
     EXPECT_GT(number("Sky_Win_Height"), 0);
+}
+
+// A hand-edited file full of values the program cannot use: the start-up
+// report names every one in a box that stays on the screen, its text
+// scrolling and its OK within reach.
+TEST_F(SettingsE2E, ALongStartupReportStaysOnTheScreen) {
+    const std::vector<std::string> keys = {
+        "Start_Of_Information",       "Status_Log",          "Enable_Zip",
+        "Del_After_Zip",              "Backscatter_X_Low_Value", "Backscatter_X_High_Value",
+        "Backscatter_X_User_Defined", "Backscatter_Y_Low_Value", "Backscatter_Y_High_Value",
+        "Backscatter_Y_User_Defined", "Backscatter_Mode",    "Backscatter_Averages",
+        "Back_Draw_Width",            "Step_Linear",         "Back_Step_Linear",
+        "Units",                      "Cloud_Show_Grid",     "Backscatter_Show_Grid",
+        "Clouds_Y_Low_Value",         "Clouds_Y_High_Value", "Clouds_Y_User_Defined",
+        "Clouds_Limit_0",             "Clouds_Limit_1",      "Clouds_Limit_2",
+        "Clouds_Limit_3",             "Clouds_Limit_4",      "Clouds_Color_0",
+        "Clouds_Color_1",             "Clouds_Color_2",      "Clouds_Color_3",
+        "Clouds_Color_4",             "Cloudhit_Color",      "Vertical_V_Color",
+        "Highest_S_Color",            "Chit_Point_Size",     "Cloudmode",
+        "Compress",                   "Cloud_Amount",        "Show_Sky_Cond",
+        "Sky_Cond_On_Top",            "Sky_Win_Height",      "Sky_Win_Width",
+    };
+    std::string file = "[NUBIRON]\r\n";
+    for (const auto& k : keys) file += k + "=not a number\r\n";
+    testutil::writeFile(folders->settingsFile(), file);
+
+    struct Seen {
+        bool shown = false;
+        QRect frame, ok;
+        QString text;
+        int scrollRange = 0;
+    } seen;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || !box->isVisible()) return;
+        watch.stop();
+        seen.shown = true;
+        seen.frame = box->frameGeometry();
+        for (QLabel* l : box->findChildren<QLabel*>()) seen.text += l->text() + "\n";
+        for (QPlainTextEdit* t : box->findChildren<QPlainTextEdit*>()) seen.text += t->toPlainText() + "\n";
+        for (QTextEdit* t : box->findChildren<QTextEdit*>())
+            if (t->isVisible()) seen.text += t->toPlainText() + "\n";
+        for (QAbstractScrollArea* a : box->findChildren<QAbstractScrollArea*>())
+            if (a->isVisible()) seen.scrollRange = std::max(seen.scrollRange, a->verticalScrollBar()->maximum());
+        auto* buttons = box->findChild<QDialogButtonBox*>();
+        QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (!ok || !ok->isVisible()) {
+            ADD_FAILURE() << "no OK button";
+            box->close();
+            return;
+        }
+        seen.ok = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        ok->click();
+    });
+    watch.start();
+
+    MainWindow w;
+    w.show();
+    ASSERT_TRUE(testutil::waitUntil([&] { return seen.shown; }));
+    watch.stop();
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(seen.frame)) << seen.frame.y() << "+" << seen.frame.height() << " on "
+                                             << screen.y() << "+" << screen.height();
+    EXPECT_TRUE(screen.contains(seen.ok)) << seen.ok.y() << " on " << screen.y() << "+" << screen.height();
+    EXPECT_GT(seen.scrollRange, 0) << "the report is longer than the screen: its text scrolls";
+    for (const auto& k : keys)
+        EXPECT_TRUE(seen.text.contains(QString::fromStdString("key " + k + ":"))) << k;
+    // The defaults were taken and the window runs.
+    EXPECT_EQ(w.settings().Units, 0);
+    EXPECT_TRUE(w.startedOk());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "files/export.h"
 #include "files/logfile.h"
 #include "files/playback.h"
+#include "files/windowtitle.h"
 #include "link/instrument.h"
 #include "platform/diskspace.h"
 #include "platform/process.h"
@@ -85,7 +86,7 @@ public:
         h.setButtonVisible = [this](PlaybackButton b, bool on) { buttonVisible[b] = on; };
         h.menuStateChanged = [this] { ++menuChanges; };
         h.setCaption = [this](const std::string& t, const std::string& p) {
-            caption = p.empty() ? t : loggingTitle(t, p);
+            caption = titleWithFile(t, p).toStdString();
         };
         h.refreshPictures = [this] { ++refreshes; };
         h.printGraph = [this] { calls.push_back("print"); };
@@ -190,9 +191,7 @@ private:
     LogHooks logHooks() {
         LogHooks h;
         h.menuStateChanged = [this] { ++menuChanges; };
-        h.setCaption = [this](const std::string& t, const std::string& p) {
-            caption = p.empty() ? t : loggingTitle(t, p);
-        };
+        h.captionChanged = [] {};  // playback names its own file
         h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
         h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
         return h;

@@ -1,4 +1,5 @@
 #include "files/logfile.h"
+#include "files/windowtitle.h"
 #include "test_util.h"
 
 #include <QTemporaryDir>
@@ -114,13 +115,16 @@ protected:
         settings.Log_File_Path = folder;
         clock.set(at(14, 20));
         logs = std::make_unique<LogFiles>(settings, menus, panels, clock, writer, starter, disk, hooks());
-        logs->windowTitle = "NUBIRON - Port 1";
     }
     LogHooks hooks() {
         LogHooks h;
         h.menuStateChanged = [this] { ++menuChanges; };
-        h.setCaption = [this](const std::string& t, const std::string& p) {
-            caption = p.empty() ? t : loggingTitle(t, p);
+        // What the main window does with the notice: its caption by the one rule.
+        h.captionChanged = [this] {
+            ++captionChanges;
+            caption = mainWindowCaption(settings.Main_Caption, 1,
+                                        logs->loggingOn() ? logs->state.LogFileName : std::string())
+                          .toStdString();
         };
         h.showError = [this](const RuntimeError& e) { errorBoxes.push_back(e.number); };
         h.showMessage = [this](const std::string& t) { messages.push_back(t); };
@@ -140,6 +144,7 @@ protected:
     MenuState menus;
     int menuChanges = 0;
     std::string caption = "NUBIRON - Port 1";
+    int captionChanges = 0;
     std::vector<int> errorBoxes;
     std::vector<std::string> messages;
 };
@@ -150,6 +155,7 @@ TEST_F(LogFilesTest, LoggingOnWritesHeaderAndShowsTheFileInTheCaption) {
     EXPECT_EQ(logs->state.LogFileName, file("A6121314.DAT"));
     EXPECT_EQ(readFile(file("A6121314.DAT")), headerLines(at(14, 20)));
     EXPECT_EQ(caption, "NUBIRON - Port 1  [" + file("A6121314.DAT") + "]");
+    EXPECT_EQ(captionChanges, 1);
     EXPECT_EQ(panels.log, "LOG ON");
     EXPECT_TRUE(menus.mnuLogOn);
     EXPECT_FALSE(menus.mnuLogOff);
@@ -207,6 +213,7 @@ TEST_F(LogFilesTest, OffAndOnInTheSameHourExtendsTheSameFile) {
 TEST_F(LogFilesTest, DiskFullStopsLoggingWithoutTrailer) {
     logs->mnuLogOnClick();
     const std::string before = readFile(file("A6121314.DAT"));
+    const int captionsBefore = captionChanges;
     writer.failWith = kErrDiskFull;
     logs->writeMessageToLog(logs->state.LogFileNum, "msg");
     EXPECT_FALSE(logs->loggingOn());
@@ -215,6 +222,7 @@ TEST_F(LogFilesTest, DiskFullStopsLoggingWithoutTrailer) {
     EXPECT_TRUE(menus.mnuLogOff);
     EXPECT_TRUE(menus.buttons.Log);  // button and caption stay
     EXPECT_NE(caption.find("["), std::string::npos);
+    EXPECT_EQ(captionChanges, captionsBefore);
     EXPECT_TRUE(errorBoxes.empty());
 
     writer.failWith.reset();
@@ -323,7 +331,7 @@ TEST(LogZip, ZipProgramGetsThePathsByteForByte) {
         MenuState menus;
         LogHooks hooks;
         hooks.menuStateChanged = [] {};
-        hooks.setCaption = [](const std::string&, const std::string&) {};
+        hooks.captionChanged = [] {};
         hooks.showError = [&](const RuntimeError& e) { boxes.push_back(e.what()); };
         hooks.showMessage = [&](const std::string& t) { boxes.push_back(t); };
         LogFiles logs(settings, menus, panels, clock, writer, starter, disk, hooks);
@@ -414,7 +422,7 @@ TEST_F(LogFilesTest, MarksFollowTheRealStateAfterEachCommand) {
 TEST_F(LogFilesTest, AMissingWindowHookIsAConstructionError) {
     const std::vector<std::pair<std::function<void(LogHooks&)>, std::string>> cases = {
         {[](LogHooks& h) { h.menuStateChanged = nullptr; }, "menuStateChanged"},
-        {[](LogHooks& h) { h.setCaption = nullptr; }, "setCaption"},
+        {[](LogHooks& h) { h.captionChanged = nullptr; }, "captionChanged"},
         {[](LogHooks& h) { h.showError = nullptr; }, "showError"},
         {[](LogHooks& h) { h.showMessage = nullptr; }, "showMessage"},
     };

@@ -184,6 +184,40 @@ TEST_F(PlaybackTest, VisibilityModelMessagesReplayByteForByte) {
     EXPECT_EQ(count(kEndOfFileText), 1);
 }
 
+// The visibility model's profile message (kind 66) leaves the values panel
+// alone whether it is played, stepped to or stepped back to; its "TA"
+// messages reach the panel on every road, and kind 66 still gets its column.
+TEST_F(PlaybackTest, VisibilityProfileMessageLeavesTheValuesPanelAlone) {
+    useType(kMV66);
+    const int kinds[] = {39, 66, 38, 66};
+    std::string file = headerLines(start());
+    for (int i = 0; i < 4; ++i) {
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(i + 1);
+        file += logRecord(addSeconds(start(), 15LL * (i + 1)), sim::buildMessage(kMV66, kinds[i], o));
+    }
+    std::vector<int> valuesShown;  // the kind of each message the panel was given
+    onInstantValues = [&](const std::string&) { valuesShown.push_back(current.MsgType); };
+
+    pb.openSelection(write("V66.DAT", file));  // steps to the first, then plays
+    ASSERT_EQ(forward.size(), 4u);
+    EXPECT_EQ(forward[1].kind, 66);
+    EXPECT_EQ(forward[3].kind, 66);
+    EXPECT_EQ(valuesShown, (std::vector<int>{39, 38}));
+
+    valuesShown.clear();
+    for (int i = 0; i < 3; ++i) pb.stepBackOffline();  // to 38, 66, 39
+    ASSERT_EQ(backward.size(), 3u);
+    EXPECT_EQ(backward[1].kind, 66);
+    EXPECT_EQ(valuesShown, (std::vector<int>{38, 39}));
+
+    valuesShown.clear();
+    pb.stepForwardOffline();  // to 66
+    ASSERT_EQ(forward.size(), 5u);
+    EXPECT_EQ(forward.back().kind, 66);
+    EXPECT_TRUE(valuesShown.empty());
+}
+
 // A kind without a profile shows the cloud-hit view, unless it is shown.
 TEST_F(PlaybackTest, AKindWithoutProfileSwitchesToTheCloudHitView) {
     for (bool shown : {true, false}) {

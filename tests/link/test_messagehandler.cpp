@@ -13,6 +13,7 @@
 #include "link/status.h"
 #include "road_fakes.h"
 #include "platform/errors.h"
+#include "sim/generator.h"
 #include "test_util.h"
 
 namespace nb {
@@ -190,6 +191,25 @@ TEST_F(HandlerTest, AcceptedMessageTravelsTheWholeRoad) {
     EXPECT_EQ(plottedValid, -1);
     EXPECT_EQ(logged, std::vector<std::string>{m});
     EXPECT_EQ(link.IntervalState, 1);  // counted as an arrival
+}
+
+// The visibility model's profile message (kind 66) leaves the values panel
+// as it was; its two "TA" messages reach it. Kind 66 still has its profile
+// decoded, stored and plotted.
+TEST_F(HandlerTest, VisibilityProfileMessageLeavesTheValuesPanelAlone) {
+    useType(kMV66);
+    for (int kind : {66, 39, 38, 66}) {
+        SCOPED_TRACE(kind);
+        calls.clear();
+        plottedValid = 99;
+        const int historyBefore = history.HistoryIndex;
+        handler.handleMessage(sim::buildMessage(kMV66, kind, {}));
+        ASSERT_EQ(current.MsgType, kind);
+        EXPECT_EQ(called("instant"), kind != 66);
+        EXPECT_TRUE(called("plot"));
+        EXPECT_EQ(plottedValid, -1);
+        EXPECT_NE(history.HistoryIndex, historyBefore);
+    }
 }
 
 TEST_F(HandlerTest, ConnectAnywhereIsTheModemWord) {

@@ -18,6 +18,7 @@
 
 #include "app/dialogs/dialogsupport.h"
 #include "app/startup.h"
+#include "files/windowtitle.h"
 #include "platform/text.h"
 
 namespace nb {

@@ -9,6 +9,7 @@
 #include "app/dialogs/dialogsupport.h"
 #include "app/settingsfile.h"
 #include "app/startup.h"
+#include "files/windowtitle.h"
 
 namespace nb {
 

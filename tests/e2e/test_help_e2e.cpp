@@ -1,0 +1,112 @@
+// F1 on the real main window's menu items: the items with a section of their
+// own open the help document there, through the viewer (faked here), and
+// each section exists in the document that is installed beside the program.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/help.h"
+#include "app/mainwindow.h"
+#include "eventwait.h"
+#include "test_util.h"
+
+using namespace nb;
+
+namespace {
+
+class HelpKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        folders = std::make_unique<testutil::ProgramFolders>(dir.path().toStdString());
+        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
+        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
+        testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nPort_open=0\r\nLog_File_Path=" + folders->logs + "\r\n");
+        w = std::make_unique<MainWindow>();
+        w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
+        w->help.document = document;
+        w->help.viewer = [this](const std::string& path, const std::string& section) {
+            asked.emplace_back(path, section);
+            return true;
+        };
+        w->resize(1000, 700);
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        if (w) w->shutdownAndQuit();
+    }
+
+    // Highlights `item` in its open menu and presses F1 there, where the
+    // keyboard goes while a menu is open. Returns whether the menu was open.
+    bool pressF1On(Command item, const char* menuName) {
+        QMenu* menu = w->menus().menu(menuName);
+        menu->popup(w->mapToGlobal(QPoint(10, 10)));
+        if (!testutil::waitUntil([&] { return menu->isVisible(); })) return false;
+        menu->setActiveAction(w->menus().menuItem(item));
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup != menu) return false;
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(popup, &f1);
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<testutil::ProgramFolders> folders;
+    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
+    // The document the build puts beside the program.
+    const std::string document = helpDocumentPath(std::filesystem::path(NUBIRON_EXE).parent_path().string());
+    std::vector<std::pair<std::string, std::string>> asked;
+    std::vector<std::string> boxes;
+    std::unique_ptr<MainWindow> w;
+};
+
+TEST_F(HelpKeyTest, F1OnThePortAndOffLineItemsOpensTheirSection) {
+    ASSERT_TRUE(w->startedOk());
+    const std::string html = testutil::readFile(document);
+    ASSERT_FALSE(html.empty()) << document;
+    const struct {
+        Command item;
+        const char* section;
+    } cases[] = {
+        {Command::OpenPort, "port"},
+        {Command::ClosePort, "port"},
+        {Command::FileOpen, "offline"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        asked.clear();
+        ASSERT_TRUE(pressF1On(c.item, "mnuMode"));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].first, document);
+        EXPECT_EQ(asked[0].second, c.section);
+        EXPECT_NE(html.find(std::string("id=\"") + c.section + "\""), std::string::npos);
+        EXPECT_FALSE(w->menus().menu("mnuMode")->isVisible()) << "the menu closes for the help";
+    }
+    // The key only opens the help: the items' own commands did not run.
+    EXPECT_FALSE(w->menuState().mnuOpenPort);
+    EXPECT_FALSE(w->menuState().mnuFileOpen);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+    // An item without a section of its own: F1 opens nothing.
+    asked.clear();
+    ASSERT_TRUE(pressF1On(Command::SaveSettings, "mnuMode"));
+    EXPECT_TRUE(asked.empty());
+    w->menus().menu("mnuMode")->close();
+
+    // Help > Contents opens the document at its top.
+    w->runCommand(Command::Contents);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(document, std::string()));
+}
+
+}  // namespace
