@@ -87,9 +87,12 @@ std::string describe(const Settings& s, const WindowAndPort& w) {
     n("Clouds_Y_Low_Value", s.Clouds_Y_Low_Value);
     n("Clouds_Y_High_Value", s.Clouds_Y_High_Value);
     n("Clouds_Y_User_Defined", s.Clouds_Y_User_Defined);
-    for (int i = 0; i < 5; ++i) line(("Clouds_Limit[" + std::to_string(i) + "]").c_str(), std::to_string(s.Clouds_Limit[i]));
-    for (int i = 0; i < 5; ++i) line(("Clouds_Color[" + std::to_string(i) + "]").c_str(), std::to_string(s.Clouds_Color[i]));
-    for (int i = 0; i < 3; ++i) line(("HitColor[" + std::to_string(i) + "]").c_str(), std::to_string(s.HitColor[i]));
+    auto element = [&](const std::string& name, size_t i, long long v) {
+        line((name + "[" + std::to_string(i) + "]").c_str(), std::to_string(v));
+    };
+    for (size_t i = 0; i < s.Clouds_Limit.size(); ++i) element("Clouds_Limit", i, s.Clouds_Limit[i]);
+    for (size_t i = 0; i < s.Clouds_Color.size(); ++i) element("Clouds_Color", i, s.Clouds_Color[i]);
+    for (size_t i = 0; i < s.HitColor.size(); ++i) element("HitColor", i, s.HitColor[i]);
     n("Chit_Point_Size", s.Chit_Point_Size);
     n("Cloudmode", s.Cloudmode);
     n("SavedCloudmode", s.SavedCloudmode);
