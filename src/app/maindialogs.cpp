@@ -63,7 +63,7 @@ void MainWindow::runCTypeDialog() {
     if (!frmCType_) {
         CTypeDialog::Hooks h;
         h.readIntervalText = [this](const std::string& def) {
-            return settingsFile_ ? settingsFile_->readString(kSettingsSection, "Message_Interval", def) : def;
+            return settingsFile_ ? readMessageIntervalText(*settingsFile_, def) : def;
         };
         h.clearCloudGraph = [this] { core_->graphPlot->clearCloudGraph(); };
         frmCType_ = new CTypeDialog(CTypeTargets{k.settings, k.params, k.graph, k.history, k.ring}, h, this);

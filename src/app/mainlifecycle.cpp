@@ -76,9 +76,10 @@ void MainWindow::formLoad(const std::string& commandLine) {
     try {
         k.com->setSettings(k.windowAndPort.Comm_Settings);
     } catch (const RuntimeError& e) {
-        loadReports_.push_back("Comm_Settings \"" + k.windowAndPort.Comm_Settings + "\": " + e.what() +
-                               "; 19200,n,8,1 is used.");
-        k.windowAndPort.Comm_Settings = "19200,n,8,1";
+        const std::string fallback = WindowAndPort{}.Comm_Settings;
+        loadReports_.push_back(std::string(settingsKey(&WindowAndPort::Comm_Settings).name) + " \"" +
+                               k.windowAndPort.Comm_Settings + "\": " + e.what() + "; " + fallback + " is used.");
+        k.windowAndPort.Comm_Settings = fallback;
         k.com->setSettings(k.windowAndPort.Comm_Settings);
     }
     k.com->setCommPort(k.windowAndPort.Comm_Port);

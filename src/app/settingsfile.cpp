@@ -8,6 +8,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <stdexcept>
+#include <type_traits>
 
 namespace nb {
 
@@ -94,15 +97,9 @@ int16_t splitRatioForFile(double ratio) {
 }
 
 std::optional<int16_t> defaultMessageInterval(int16_t ceilometer) {
-    switch (ceilometer) {
-        case kKR90: return 60;
-        case kKR15: return 12;
-        case kKR30:
-        case kNX17:
-        case kNX29:
-        case kMV66: return 15;
-        default: return std::nullopt;
-    }
+    const std::string text = defaultIntervalText(ceilometer);
+    if (text.empty()) return std::nullopt;
+    return convertInt16(text);
 }
 
 bool fileCharForbidden(const std::string& fileChar) {
@@ -116,6 +113,109 @@ bool fileCharForbidden(const std::string& fileChar) {
     }
     return false;
 }
+
+// --- the key table's kinds ---------------------------------------------------
+
+namespace {
+
+using enum KeyKind;
+
+// Start-up's reading stages, by place in the reading order. Each stage reads
+// from its first place up to the next stage's, so every key is read once.
+constexpr int kPortStage = 10;      // Comm_Settings
+constexpr int kGraphStage = 21;     // Backscatter_X_Low_Value
+constexpr int kTypeStage = 62;      // CEILOMETER
+constexpr int kIntervalStage = 63;  // Message_Interval
+constexpr int kStartStage = 64;     // Port_open
+constexpr int kBeforeAll = std::numeric_limits<int>::min();
+constexpr int kAfterAll = std::numeric_limits<int>::max();
+
+bool isWhole(KeyKind k) { return k == Int16 || k == Flag10 || k == FlagMinus1 || k == Int32; }
+
+// Twips per unit of the key's default and range.
+double scaleOf(const SettingsKey& k, double twipsPerPixelX, double twipsPerPixelY) {
+    switch (k.unit) {
+        case KeyUnit::PixelsX: return twipsPerPixelX;
+        case KeyUnit::PixelsY: return twipsPerPixelY;
+        case KeyUnit::Plain: break;
+    }
+    return 1;
+}
+
+// A time of day as the settings' documentation writes a default: "06:00".
+std::string hoursMinutes(double dayFraction) {
+    const long long minutes = std::llround(dayFraction * 24 * 60);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", minutes / 60, minutes % 60);
+    return buf;
+}
+
+// A number as the file stores it for the key's kind.
+std::string numberText(const SettingsKey& k, double v) {
+    switch (k.kind) {
+        case Single: return formatSingle(v);
+        case Time: return formatFileLength(v);
+        case Tenths: return std::to_string(splitRatioForFile(v));
+        case Text:
+        case Int16:
+        case Flag10:
+        case FlagMinus1:
+        case Int32: break;
+    }
+    return std::to_string(static_cast<long long>(v));
+}
+
+// The text read in place of a missing key, and shown in a report as the
+// value used instead of a refused one.
+std::string defaultText(const SettingsKey& k, const KeyValue& v, double scale) {
+    if (k.kind == Text) return v.text ? v.text : "";
+    if (k.kind == Time) return hoursMinutes(v.number);
+    return numberText(k, v.number * scale);
+}
+
+// What a refused value is not, for the report.
+std::string expectedText(const SettingsKey& k, const std::string& defText, double scale) {
+    switch (k.kind) {
+        case Text: return k.rule == KeyRule::FileNameChar ? "allowed in a file name" : "a text";
+        case Int32: return "a whole number from -2147483648 to 2147483647";
+        case Int16:
+        case Flag10:
+        case FlagMinus1: return "a whole number from -32768 to 32767";
+        case Time: return "a time such as " + defText;
+        case Single:
+        case Tenths: break;
+    }
+    if (k.range.expected) return k.range.expected;
+    if (!k.range.any()) return "a number";
+    return "a number from " + formatSingle(k.range.low * scale) + " to " + formatSingle(k.range.high * scale) +
+           (k.unit == KeyUnit::Plain ? "" : " (twips)");
+}
+
+// The key's value as the file stores it.
+std::string storedText(const SettingsKey& k, Settings& s, WindowAndPort& w) {
+    if (k.rule == KeyRule::IntervalByType)
+        return std::to_string(messageIntervalForFile(s.Message_Interval, s.Compress));
+    if (k.rule == KeyRule::InstrumentType) return std::to_string(s.UnknownCeilometer.value_or(s.CEILOMETER));
+    return std::visit(
+        [&](auto* field) -> std::string {
+            if constexpr (std::is_same_v<std::remove_pointer_t<decltype(field)>, std::string>) {
+                return *field;
+            } else {
+                return numberText(k, static_cast<double>(*field));
+            }
+        },
+        fieldOf(k, s, w));
+}
+
+// The value Restore Defaults or a missing key gives; nullopt where the key's
+// value is left as it is (an interval of an unknown type).
+std::optional<KeyValue> defaultOf(const SettingsKey& k, const Settings& s) {
+    if (k.rule != KeyRule::IntervalByType) return k.absent;
+    if (auto d = defaultMessageInterval(s.CEILOMETER)) return KeyValue(*d);
+    return std::nullopt;
+}
+
+}  // namespace
 
 // --- reading -----------------------------------------------------------------
 
@@ -142,159 +242,121 @@ void SettingsReader::report(const std::string& key, const std::string& value, co
                       "; " + used + " is used.");
 }
 
-int16_t SettingsReader::int16Key(const std::string& key, int16_t def) {
-    const std::string text = readIniString(key, std::to_string(def));
-    if (auto v = convertInt16(text)) return *v;
-    report(key, text, "a whole number from -32768 to 32767", "the default " + std::to_string(def));
-    return def;
+void SettingsReader::readStage(int first, int last, Settings& s, WindowAndPort* w, const StageContext& context) {
+    std::vector<const SettingsKey*> stage;
+    for (const SettingsKey& k : settingsKeys())
+        if (k.readOrder >= first && k.readOrder < last) stage.push_back(&k);
+    std::stable_sort(stage.begin(), stage.end(),
+                     [](const SettingsKey* a, const SettingsKey* b) { return a->readOrder < b->readOrder; });
+    WindowAndPort none;
+    for (const SettingsKey* k : stage) {
+        if (!w && !heldBySettings(*k))
+            throw std::logic_error(std::string("the window key ") + k->name + " is read in a stage without the window");
+        readKey(*k, s, w ? *w : none, context);
+    }
 }
 
-int32_t SettingsReader::int32Key(const std::string& key, int32_t def) {
-    const std::string text = readIniString(key, std::to_string(def));
-    if (auto v = convertInt32(text)) return *v;
-    report(key, text, "a whole number from -2147483648 to 2147483647", "the default " + std::to_string(def));
-    return def;
-}
+void SettingsReader::readKey(const SettingsKey& k, Settings& s, WindowAndPort& w, const StageContext& context) {
+    if (k.rule == KeyRule::InstrumentType) s.UnknownCeilometer.reset();
+    const auto def = defaultOf(k, s);
+    if (!def) return;  // the interval of a type that has none
+    const double scale = scaleOf(k, context.twipsPerPixelX, context.twipsPerPixelY);
+    if (scale == 0) throw std::logic_error(std::string("the key ") + k.name + " needs the screen");
+    const std::string defText = defaultText(k, *def, scale);
+    const std::string text = readIniString(k.name, defText);
+    const std::string used = k.kind == Text ? "\"" + defText + "\"" : "the default " + defText;
 
-float SettingsReader::singleKey(const std::string& key, const std::string& defText, double low, double high,
-                                const std::string& expected) {
-    const std::string text = readIniString(key, defText);
-    const auto v = convertSingle(text);
-    if (v && *v >= low && *v <= high) return *v;
-    report(key, text, expected, "the default " + defText);
-    return convertSingle(defText).value_or(0.0f);
+    if (k.kind == Text) {
+        if (k.rule == KeyRule::FileNameChar && fileCharForbidden(text)) {
+            report(k.name, text, expectedText(k, defText, scale), used);
+            setField(k, s, w, defText.c_str());
+        } else {
+            setField(k, s, w, text.c_str());
+        }
+    } else if (isWhole(k.kind)) {
+        auto convert = [&](const std::string& t) -> std::optional<double> {
+            if (k.kind == Int32) {
+                if (auto v = convertInt32(t)) return *v;
+            } else if (auto v = convertInt16(t)) {
+                return *v;
+            }
+            return std::nullopt;
+        };
+        auto v = convert(text);
+        if (!v) {
+            report(k.name, text, expectedText(k, defText, scale), used);
+            v = convert(defText);
+        } else if (k.range.any() && (*v < k.range.low || *v > k.range.high)) {
+            report(k.name, std::to_string(static_cast<long long>(*v)), k.range.expected, used);
+            v = convert(defText);
+        }
+        setField(k, s, w, v.value_or(0));
+    } else if (k.kind == Time) {
+        auto v = convertTime(text);
+        if (!v) {
+            report(k.name, text, expectedText(k, defText, scale), used);
+            v = convertTime(defText);
+        }
+        setField(k, s, w, v.value_or(0));
+    } else {
+        // Single and Tenths: every single key becomes an integer somewhere,
+        // and an unchecked cast of 1e30 is undefined, so each has a range.
+        auto v = convertSingle(text);
+        if (!v || (k.range.any() && (*v < k.range.low * scale || *v > k.range.high * scale))) {
+            report(k.name, text, expectedText(k, defText, scale), used);
+            v = convertSingle(defText);
+        }
+        const double number = static_cast<double>(v.value_or(0.0f));
+        setField(k, s, w, k.kind == Tenths ? number / 10.0 : number);
+    }
+
+    if (k.rule == KeyRule::InstrumentType && !isKnownType(s.CEILOMETER)) {
+        const std::string code = std::to_string(s.CEILOMETER);
+        report(k.name, code, "a known instrument type",
+               "the file keeps " + code + " until a type is chosen; meanwhile " + used);
+        s.UnknownCeilometer = s.CEILOMETER;
+        setField(k, s, w, *def);
+    }
+    if (k.rule == KeyRule::SkyTopFromMain || k.rule == KeyRule::SkyLeftFromMain) {
+        // A sky window never placed opens a quarter of the main window in.
+        int16_t& field = k.rule == KeyRule::SkyTopFromMain ? s.Sky_Win_Top : s.Sky_Win_Left;
+        if (field == 0) {
+            if (!context.placed) throw std::logic_error(std::string("the key ") + k.name + " needs the main window");
+            const WindowAndPort& m = *context.placed;
+            const double origin = k.rule == KeyRule::SkyTopFromMain ? m.Top : m.Left;
+            const double extent = k.rule == KeyRule::SkyTopFromMain ? m.Height : m.Width;
+            // Whole twips divided by 4, remainder dropped; kept in doubles so
+            // that no size, however large, meets an integer cast unchecked.
+            const double quarter = std::trunc(roundHalfEven(extent) / 4.0);
+            if (auto r = toInt16(origin + quarter)) {
+                field = *r;
+            } else {
+                errors_.push_back(std::string("The default sky window position ") + k.name +
+                                  " lies outside the 16-bit range; 0 is used.");
+            }
+        }
+    }
+    settleFollowers(k, s);
 }
 
 void SettingsReader::readModemAndWindow(Settings& s, WindowAndPort& w, double twipsPerPixelX,
                                         double twipsPerPixelY) {
-    s.Modem_Initialization_String = readIniString("Modem_Initialization_String", "");
-    s.Modem_used = int16Key("Modem_used", 0);
-    s.Terminal_Settings = readIniString("Terminal_Settings", "ROZER.TRM");
-    s.Start_Of_Information = int16Key("Start_Of_Information", 87);
-    w.WindowState = int16Key("WindowState", 0);
-    if (w.WindowState < 0 || w.WindowState > 2) {
-        report("WindowState", std::to_string(w.WindowState), "0, 1 or 2", "the default 0");
-        w.WindowState = 0;
-    }
-    // A hand-edited 1e30 or a position saved from a window that was pushed
-    // off the desktop must not become the window's pixels.
-    auto windowKey = [&](const char* key, const std::string& defText, double twipsPerPixel) {
-        const double limit = kMaxWindowPixels * twipsPerPixel;
-        return singleKey(key, defText, -limit, limit,
-                         "a number from " + formatSingle(-limit) + " to " + formatSingle(limit) + " (twips)");
-    };
-    w.Top = windowKey("Top", "0", twipsPerPixelY);
-    w.Left = windowKey("Left", "0", twipsPerPixelX);
-    w.Width = windowKey("Width", formatSingle(640.0 * twipsPerPixelX), twipsPerPixelX);
-    w.Height = windowKey("Height", formatSingle(480.0 * twipsPerPixelY), twipsPerPixelY);
+    readStage(kBeforeAll, kPortStage, s, &w, {twipsPerPixelX, twipsPerPixelY, nullptr});
 }
 
 void SettingsReader::readPortLogAndCaption(Settings& s, WindowAndPort& w) {
-    w.Comm_Settings = readIniString("Comm_Settings", "19200,n,8,1");
-    w.Comm_Port = int16Key("Comm_Port", 1);
-    if (w.Comm_Port < 1 || w.Comm_Port > 16) {
-        report("Comm_Port", std::to_string(w.Comm_Port), "a port number from 1 to 16", "the default 1");
-        w.Comm_Port = 1;
-    }
-    const std::string len = readIniString("File_Length", "06:00");
-    if (auto t = convertTime(len)) {
-        s.File_Length = *t;
-    } else {
-        report("File_Length", len, "a time such as 06:00", "the default 06:00");
-        s.File_Length = 0.25;
-    }
-    s.File_Char = readIniString("File_Char", "A");
-    if (fileCharForbidden(s.File_Char)) {
-        report("File_Char", s.File_Char, "allowed in a file name", "\"A\"");
-        s.File_Char = "A";
-    }
-    s.Log_File_Path = readIniString("Log_File_Path", "");
-    s.Status_Log = int16Key("Status_Log", 0);
-    s.Enable_Zip = int16Key("Enable_Zip", 0);
-    s.Del_After_Zip = int16Key("Del_After_Zip", 0);
-    s.Zip_File_Path = readIniString("Zip_File_Path", "");
-    s.Zip_Exe = readIniString("Zip_Exe", "");
-    s.Main_Caption = readIniString("Main_Caption", "");
+    readStage(kPortStage, kGraphStage, s, &w, {});
 }
 
 void SettingsReader::readGraphAndSky(Settings& s, const WindowAndPort& placed) {
-    s.Backscatter_X_Low_Value = int32Key("Backscatter_X_Low_Value", -1000);
-    s.Backscatter_X_High_Value = int32Key("Backscatter_X_High_Value", 1000);
-    s.Backscatter_X_User_Defined = int16Key("Backscatter_X_User_Defined", 0);
-    s.Backscatter_Y_Low_Value = int32Key("Backscatter_Y_Low_Value", 0);
-    s.Backscatter_Y_High_Value = int32Key("Backscatter_Y_High_Value", 25500);
-    s.Backscatter_Y_User_Defined = int16Key("Backscatter_Y_User_Defined", 0);
-    s.Backscatter_Mode = int16Key("Backscatter_Mode", 1);
-    s.Backscatter_Averages = int16Key("Backscatter_Averages", 5);
-    s.Back_Draw_Width = int16Key("Back_Draw_Width", 1);
-    s.Step_Linear = int16Key("Step_Linear", 0);
-    s.Back_Step_Linear = int16Key("Back_Step_Linear", 0);
-    s.Units = int16Key("Units", 0);
-    s.Cloud_Show_Grid = int16Key("Cloud_Show_Grid", 0);
-    s.Backscatter_Show_Grid = int16Key("Backscatter_Show_Grid", 0);
-    s.Clouds_Y_Low_Value = int32Key("Clouds_Y_Low_Value", 0);
-    s.Clouds_Y_High_Value = int32Key("Clouds_Y_High_Value", 25500);
-    s.Clouds_Y_User_Defined = int16Key("Clouds_Y_User_Defined", 0);
-    static const int16_t limitDefaults[5] = {100, 200, 350, 600, 1000};
-    for (int i = 0; i < 5; ++i)
-        s.Clouds_Limit[i] = int16Key("Clouds_Limit_" + std::to_string(i), limitDefaults[i]);
-    static const int32_t colourDefaults[5] = {16776960, 8421376, 16711680, 8388608, 0};
-    for (int i = 0; i < 5; ++i)
-        s.Clouds_Color[i] = int32Key("Clouds_Color_" + std::to_string(i), colourDefaults[i]);
-    s.HitColor[0] = int32Key("Cloudhit_Color", 0);
-    s.HitColor[1] = int32Key("Vertical_V_Color", 16711680);
-    s.HitColor[2] = int32Key("Highest_S_Color", 16776960);
-    s.Chit_Point_Size = int16Key("Chit_Point_Size", 1);
-    s.Cloudmode = int16Key("Cloudmode", 0);
-    s.SavedCloudmode = s.Cloudmode;
-    s.Compress = int16Key("Compress", 0);
-    // The split bar keeps the ratio between 0.02 and 0.98, so the file holds
-    // 0 to 10; anything else is no share of the graph width.
-    s.Split_Ratio = singleKey("Split_Ratio", "5", 0, 10, "a number from 0 to 10") / 10.0;
-    s.Cloud_Amount = int16Key("Cloud_Amount", 0);
-    s.Show_Sky_Cond = int16Key("Show_Sky_Cond", 0);
-    s.Sky_Cond_On_Top = int16Key("Sky_Cond_On_Top", 0);
-
-    // A sky window never placed opens a quarter of the main window in.
-    auto skyDefault = [&](const char* key, double origin, double extent) -> int16_t {
-        int16_t v = int16Key(key, 0);
-        if (v != 0) return v;
-        // Whole twips divided by 4, remainder dropped; kept in doubles so
-        // that no size, however large, meets an integer cast unchecked.
-        const double quarter = std::trunc(roundHalfEven(extent) / 4.0);
-        if (auto r = toInt16(origin + quarter)) return *r;
-        errors_.push_back(std::string("The default sky window position ") + key +
-                          " lies outside the 16-bit range; 0 is used.");
-        return 0;
-    };
-    s.Sky_Win_Top = skyDefault("Sky_Win_Top", placed.Top, placed.Height);
-    s.Sky_Win_Left = skyDefault("Sky_Win_Left", placed.Left, placed.Width);
-    s.Sky_Win_Height = int16Key("Sky_Win_Height", 4356);
-    s.Sky_Win_Width = int16Key("Sky_Win_Width", 5256);
+    readStage(kGraphStage, kTypeStage, s, nullptr, {0, 0, &placed});
 }
 
-void SettingsReader::readCeilometer(Settings& s) {
-    s.UnknownCeilometer.reset();
-    s.CEILOMETER = int16Key("CEILOMETER", 17);
-    if (!isKnownType(s.CEILOMETER)) {
-        const std::string code = std::to_string(s.CEILOMETER);
-        report("CEILOMETER", code, "a known instrument type",
-               "the file keeps " + code + " until a type is chosen; meanwhile the default 17");
-        s.UnknownCeilometer = s.CEILOMETER;
-        s.CEILOMETER = 17;
-    }
-}
+void SettingsReader::readCeilometer(Settings& s) { readStage(kTypeStage, kIntervalStage, s, nullptr, {}); }
 
-void SettingsReader::readMessageInterval(Settings& s) {
-    const auto def = defaultMessageInterval(s.CEILOMETER);
-    if (!def) return;
-    s.Message_Interval = int16Key("Message_Interval", *def);
-}
+void SettingsReader::readMessageInterval(Settings& s) { readStage(kIntervalStage, kStartStage, s, nullptr, {}); }
 
-void SettingsReader::readStartOptions(Settings& s) {
-    s.Port_open = int16Key("Port_open", 0);
-    s.Log_on = int16Key("Log_on", 0);
-}
+void SettingsReader::readStartOptions(Settings& s) { readStage(kStartStage, kAfterAll, s, nullptr, {}); }
 
 void applyCompressionToInterval(Settings& s) {
     s.Message_Interval = clampInt16(static_cast<long long>(s.Message_Interval) * s.compressFactor());
@@ -305,66 +367,14 @@ void applyCompressionToInterval(Settings& s) {
 std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const WindowAndPort& w,
                                         const std::optional<SkyWindowGeometry>& sky) {
     std::vector<std::string> reports;
-    auto put = [&](const char* key, const std::string& value) { doc.setValue(kSettingsSection, key, value); };
-    auto num = [&](const char* key, long long v) { put(key, std::to_string(v)); };
-
-    num("WindowState", w.WindowState);
-    put("Width", formatSingle(w.Width));
-    put("Height", formatSingle(w.Height));
-    put("Top", formatSingle(w.Top));
-    put("Left", formatSingle(w.Left));
-    put("Comm_Settings", w.Comm_Settings);
-    num("Comm_Port", w.Comm_Port);
-    put("File_Length", formatFileLength(s.File_Length));
-    put("File_Char", s.File_Char);
-    num("Status_Log", s.Status_Log);
-    put("Log_File_Path", s.Log_File_Path);
-    num("Enable_Zip", s.Enable_Zip);
-    num("Del_After_Zip", s.Del_After_Zip);
-    put("Zip_File_Path", s.Zip_File_Path);
-    put("Zip_Exe", s.Zip_Exe);
-    num("Backscatter_X_Low_Value", s.Backscatter_X_Low_Value);
-    num("Backscatter_X_High_Value", s.Backscatter_X_High_Value);
-    num("Backscatter_X_User_Defined", s.Backscatter_X_User_Defined);
-    num("Backscatter_Y_Low_Value", s.Backscatter_Y_Low_Value);
-    num("Backscatter_Y_High_Value", s.Backscatter_Y_High_Value);
-    num("Backscatter_Y_User_Defined", s.Backscatter_Y_User_Defined);
-    num("Backscatter_Mode", s.Backscatter_Mode);
-    num("Backscatter_Averages", s.Backscatter_Averages);
-    num("Back_Draw_Width", s.Back_Draw_Width);
-    num("Step_Linear", s.Step_Linear);
-    num("Back_Step_Linear", s.Back_Step_Linear);
-    const int16_t fileInterval = messageIntervalForFile(s.Message_Interval, s.Compress);
-    num("Units", s.Units);
-    num("Cloud_Show_Grid", s.Cloud_Show_Grid);
-    num("Backscatter_Show_Grid", s.Backscatter_Show_Grid);
-    num("Clouds_Y_Low_Value", s.Clouds_Y_Low_Value);
-    num("Clouds_Y_High_Value", s.Clouds_Y_High_Value);
-    num("Clouds_Y_User_Defined", s.Clouds_Y_User_Defined);
-    put("Modem_Initialization_String", s.Modem_Initialization_String);
-    num("Message_Interval", fileInterval);
-    num("CEILOMETER", s.UnknownCeilometer.value_or(s.CEILOMETER));
-    num("Modem_used", s.Modem_used);
-    for (int i = 0; i < 5; ++i) put(("Clouds_Limit_" + std::to_string(i)).c_str(), std::to_string(s.Clouds_Limit[i]));
-    for (int i = 0; i < 5; ++i) put(("Clouds_Color_" + std::to_string(i)).c_str(), std::to_string(s.Clouds_Color[i]));
-    num("Cloudhit_Color", s.HitColor[0]);
-    num("Vertical_V_Color", s.HitColor[1]);
-    num("Highest_S_Color", s.HitColor[2]);
-    num("Chit_Point_Size", s.Chit_Point_Size);
-    num("Cloudmode", s.Cloudmode);
-    num("Compress", s.Compress);
-    num("Split_Ratio", splitRatioForFile(s.Split_Ratio));
-    num("Cloud_Amount", s.Cloud_Amount);
-    num("Show_Sky_Cond", s.Show_Sky_Cond);
-    num("Sky_Cond_On_Top", s.Sky_Cond_On_Top);
-
     // A place beyond 16 bits (a window on a second 4K screen lies past
     // 32767 twips) is stored as the nearest value the key can hold, never
     // wrapped round to the far side; only a value that is no number keeps
     // the previous one.
-    auto take = [&](const char* key, double value, int16_t& field) {
+    auto take = [&](int16_t Settings::*member, double value) {
+        int16_t& field = s.*member;
         if (std::isnan(value)) {
-            reports.push_back(std::string("The sky window value ") + key +
+            reports.push_back(std::string("The sky window value ") + settingsKey(member).name +
                               " is no number; the previous value " + std::to_string(field) + " is saved.");
             return;
         }
@@ -372,16 +382,27 @@ std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const
         field = toInt16(clamped).value_or(clamped < 0 ? int16_t(INT16_MIN) : int16_t(INT16_MAX));
     };
     if (sky) {
-        take("Sky_Win_Top", sky->Top, s.Sky_Win_Top);
-        take("Sky_Win_Left", sky->Left, s.Sky_Win_Left);
-        take("Sky_Win_Height", sky->Height, s.Sky_Win_Height);
-        take("Sky_Win_Width", sky->Width, s.Sky_Win_Width);
+        take(&Settings::Sky_Win_Top, sky->Top);
+        take(&Settings::Sky_Win_Left, sky->Left);
+        take(&Settings::Sky_Win_Height, sky->Height);
+        take(&Settings::Sky_Win_Width, sky->Width);
     }
-    num("Sky_Win_Top", s.Sky_Win_Top);
-    num("Sky_Win_Left", s.Sky_Win_Left);
-    num("Sky_Win_Height", s.Sky_Win_Height);
-    num("Sky_Win_Width", s.Sky_Win_Width);
+    WindowAndPort window = w;
+    for (const SettingsKey& k : settingsKeys())
+        if (k.writer == KeyWriter::Save) doc.setValue(k.section, k.name, storedText(k, s, window));
     return reports;
+}
+
+void writeStartOptionsTo(ProfileDocument& doc, const Settings& s) {
+    Settings copy = s;
+    WindowAndPort none;
+    for (const SettingsKey& k : settingsKeys())
+        if (k.writer == KeyWriter::StartOptions) doc.setValue(k.section, k.name, storedText(k, copy, none));
+}
+
+std::string readMessageIntervalText(const ProfileFile& file, const std::string& def) {
+    const SettingsKey& k = settingsKey(&Settings::Message_Interval);
+    return file.readString(k.section, k.name, def);
 }
 
 std::vector<std::string> saveSettings(ProfileFile& file, Settings& s, const WindowAndPort& w,
@@ -404,35 +425,17 @@ std::optional<std::string> restoreRefusal(bool portOpen, bool offlineFileOpen) {
 }
 
 void restoreDefaults(Settings& s, WindowAndPort& w) {
-    w.Comm_Settings = "19200,N,8,1";
-    w.Comm_Port = 1;
-    s.Main_Caption.clear();
-    s.File_Length = 0.25;
-    s.Log_File_Path.clear();
-    s.Status_Log = s.Enable_Zip = s.Del_After_Zip = 0;
-    s.Zip_File_Path.clear();
-    s.Zip_Exe.clear();
-    s.Backscatter_Y_High_Value = s.Clouds_Y_High_Value = 25500;
-    s.Backscatter_X_Low_Value = -1000;
-    s.Backscatter_X_High_Value = 1000;
-    s.Backscatter_X_User_Defined = 0;
-    s.Backscatter_Y_Low_Value = 0;
-    s.Backscatter_Y_User_Defined = 0;
-    s.Units = 0;
-    s.Backscatter_Mode = 1;
-    s.Backscatter_Averages = 5;
-    s.Back_Draw_Width = 1;
-    s.Backscatter_Show_Grid = s.Cloud_Show_Grid = 0;
-    s.Clouds_Y_Low_Value = 0;
-    s.Clouds_Y_User_Defined = 0;
-    s.Clouds_Limit = {20, 100, 200, 300, 400};
-    s.Clouds_Color = {16776960, 8421376, 16711680, 8388608, 0};
-    s.HitColor = {0, 16711680, 16776960};
-    s.Compress = s.Cloudmode = s.SavedCloudmode = s.Step_Linear = s.Back_Step_Linear = 0;
-    s.Split_Ratio = 0.5;
-    s.Cloud_Amount = 0;
-    s.Show_Sky_Cond = s.Sky_Cond_On_Top = 0;
-    if (auto mi = defaultMessageInterval(s.CEILOMETER)) s.Message_Interval = *mi;
+    for (const SettingsKey& k : settingsKeys()) {
+        std::optional<KeyValue> v;
+        switch (k.restore.rule) {
+            case RestoreRule::Keep: continue;
+            case RestoreRule::ToDefault: v = defaultOf(k, s); break;
+            case RestoreRule::ToValue: v = k.restore.value; break;
+        }
+        if (!v) continue;
+        setField(k, s, w, *v);
+        settleFollowers(k, s);
+    }
 }
 
 }  // namespace nb

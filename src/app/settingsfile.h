@@ -1,12 +1,14 @@
 #pragma once
-// The settings file of one running copy: reading its 65 keys in start-up
-// order with their conversions and defaults, the save command
-// (mnuSaveSettingsNow) and the factory reset (mnuRestore / RestoreDefaults).
+// The settings file of one running copy: reading its keys in start-up order
+// with their conversions and defaults, the save command (mnuSaveSettingsNow),
+// the start-up options' own keys and the factory reset (mnuRestore /
+// RestoreDefaults), all driven by the key table (model/settingskeys.h).
 //
 // A key whose text its type cannot take is reported (the messages are
 // collected for the window to show), takes its default, and loading goes on:
 // one bad line must not leave the rest of the program unconfigured.
 #include "model/settings.h"
+#include "model/settingskeys.h"
 #include "platform/profile.h"
 
 #include <cstdint>
@@ -16,27 +18,16 @@
 
 namespace nb {
 
-inline constexpr const char* kSettingsSection = "NUBIRON";
 inline constexpr const char* kRestoreRefusal = "Close port and open log files before restoring defaults";
 
-// The keys that live with the main window (twips) and the serial control
-// rather than in Settings.
-struct WindowAndPort {
-    int16_t WindowState = 0;  // 0 normal, 1 minimised, 2 maximised
-    float Top = 0, Left = 0, Width = 0, Height = 0;
-    std::string Comm_Settings = "19200,n,8,1";
-    int16_t Comm_Port = 1;
-};
-
 // The sky-condition window's current place and size (twips) at save time.
+// Without a window, the keys' defaults.
 struct SkyWindowGeometry {
-    double Top = 0, Left = 0, Height = 4356, Width = 5256;
+    double Top = settingsKey(&Settings::Sky_Win_Top).absent.number;
+    double Left = settingsKey(&Settings::Sky_Win_Left).absent.number;
+    double Height = settingsKey(&Settings::Sky_Win_Height).absent.number;
+    double Width = settingsKey(&Settings::Sky_Win_Width).absent.number;
 };
-
-// The farthest a main-window position or size may reach, in pixels: X11
-// keeps window coordinates in 16 bits, so a stored value beyond this is no
-// place on any desktop (and would not survive the conversion to pixels).
-inline constexpr int kMaxWindowPixels = 32767;
 
 // --- conversions of one value ---------------------------------------------
 std::optional<int16_t> convertInt16(const std::string& text);   // rounded half-even
@@ -63,13 +54,13 @@ std::optional<int16_t> defaultMessageInterval(int16_t ceilometer);
 bool fileCharForbidden(const std::string& fileChar);
 
 // --- reading at start-up ---------------------------------------------------
-// Reads the keys stage by stage, so that start-up can place its own steps
-// between them in the documented order.
+// Reads the keys stage by stage, each in the table's reading order, so that
+// start-up can place its own steps between them in the documented order.
 class SettingsReader {
 public:
     SettingsReader(const ProfileFile& file, std::string fileName);
 
-    // ReadIniString: the key from section "NUBIRON", or `def`.
+    // ReadIniString: the key from the program's section, or `def`.
     std::string readIniString(const std::string& key, const std::string& def) const;
 
     // Keys 1-9: modem keys, Terminal_Settings, Start_Of_Information, then the
@@ -82,10 +73,10 @@ public:
     // as start-up has placed it. A Split_Ratio outside 0 to 10 (tenths of
     // the graph width) takes its default with a report.
     void readGraphAndSky(Settings& s, const WindowAndPort& placed);
-    // Key 62 (an unknown type code is reported and replaced by 17 for the
-    // run; Settings::UnknownCeilometer keeps it for the save).
+    // Key 62 (an unknown type code is reported and replaced by the default
+    // for the run; Settings::UnknownCeilometer keeps it for the save).
     void readCeilometer(Settings& s);
-    // Key 63 with the type's default; also used by the instrument type dialog.
+    // Key 63 with the type's default; not read for an unknown type.
     void readMessageInterval(Settings& s);
     // Keys 64-65.
     void readStartOptions(Settings& s);
@@ -94,13 +85,15 @@ public:
     const std::vector<std::string>& errors() const { return errors_; }
 
 private:
-    int16_t int16Key(const std::string& key, int16_t def);
-    int32_t int32Key(const std::string& key, int32_t def);
-    // A single that must lie in [low, high]: every single key becomes an
-    // integer somewhere, and an unchecked cast of 1e30 is undefined.
-    // `expected` names the range in the report.
-    float singleKey(const std::string& key, const std::string& defText, double low, double high,
-                    const std::string& expected);
+    // What a stage knows beyond the records: the screen for keys counted in
+    // pixels, the placed main window for the sky window's first place.
+    struct StageContext {
+        double twipsPerPixelX = 0, twipsPerPixelY = 0;
+        const WindowAndPort* placed = nullptr;
+    };
+    // Reads the keys whose reading place lies in [first, last).
+    void readStage(int first, int last, Settings& s, WindowAndPort* w, const StageContext& context);
+    void readKey(const SettingsKey& key, Settings& s, WindowAndPort& w, const StageContext& context);
     void report(const std::string& key, const std::string& value, const std::string& expected,
                 const std::string& used);
 
@@ -114,10 +107,10 @@ private:
 void applyCompressionToInterval(Settings& s);
 
 // --- saving (mnuSaveSettingsNow) -------------------------------------------
-// Writes the 60 keys in save order. With a sky window, its geometry is copied
-// into Settings first (a value beyond 16 bits is clamped to the nearest one
-// the key holds); without one (nullopt) the Sky_Win_* values in Settings are
-// written as they are. CEILOMETER writes back an unknown code that was read
+// Writes the keys of the save command in table order. With a sky window,
+// its geometry is copied into Settings first (a value beyond 16 bits is
+// clamped to the nearest one the key holds); without one (nullopt) the
+// Sky_Win_* values in Settings are written as they are. CEILOMETER writes back an unknown code that was read
 // (Settings::UnknownCeilometer). Returns the reports, among them one when the
 // file cannot be written.
 std::vector<std::string> saveSettings(ProfileFile& file, Settings& s, const WindowAndPort& w,
@@ -125,6 +118,14 @@ std::vector<std::string> saveSettings(ProfileFile& file, Settings& s, const Wind
 // The same keys and values into a document (exposed for tests).
 std::vector<std::string> saveSettingsTo(ProfileDocument& doc, Settings& s, const WindowAndPort& w,
                                         const std::optional<SkyWindowGeometry>& sky);
+
+// The start-up options dialog's own keys (Port_open, Log_on, Main_Caption)
+// into a document, in the table's order.
+void writeStartOptionsTo(ProfileDocument& doc, const Settings& s);
+
+// The Message_Interval text of the file, or `def` (the instrument type
+// dialog reads it when it selects a type).
+std::string readMessageIntervalText(const ProfileFile& file, const std::string& def);
 
 // --- restore (mnuRestore) --------------------------------------------------
 // The refusal text while the port or an off-line file is open; nullopt when

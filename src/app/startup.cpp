@@ -124,19 +124,20 @@ PixelRect placeOnScreens(const PixelRect& window, const std::vector<PixelRect>& 
 
 std::vector<std::string> storeWindowPlace(WindowAndPort& w, const PixelRect& normal, const ScreenInfo& screen) {
     std::vector<std::string> reports;
-    auto take = [&](const char* key, int pixels, double twipsPerPixel, float& field) {
+    auto take = [&](float WindowAndPort::*member, int pixels, double twipsPerPixel) {
+        float& field = w.*member;
         if (pixels >= -kMaxWindowPixels && pixels <= kMaxWindowPixels) {
             field = static_cast<float>(pixels * twipsPerPixel);
             return;
         }
-        reports.push_back(std::string("The main window's ") + key + " (" + std::to_string(pixels) +
-                          " pixels) lies beyond any desktop; the previous value " + formatSingle(field) +
-                          " is saved.");
+        reports.push_back(std::string("The main window's ") + settingsKey(member).name + " (" +
+                          std::to_string(pixels) + " pixels) lies beyond any desktop; the previous value " +
+                          formatSingle(field) + " is saved.");
     };
-    take("Left", normal.x, screen.twipsPerPixelX, w.Left);
-    take("Top", normal.y, screen.twipsPerPixelY, w.Top);
-    take("Width", normal.width, screen.twipsPerPixelX, w.Width);
-    take("Height", normal.height, screen.twipsPerPixelY, w.Height);
+    take(&WindowAndPort::Left, normal.x, screen.twipsPerPixelX);
+    take(&WindowAndPort::Top, normal.y, screen.twipsPerPixelY);
+    take(&WindowAndPort::Width, normal.width, screen.twipsPerPixelX);
+    take(&WindowAndPort::Height, normal.height, screen.twipsPerPixelY);
     return reports;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/settings.h"
+#include "model/settingskeys.h"
 #include "platform/diskspace.h"
 #include "platform/errors.h"
 
@@ -40,7 +41,7 @@ struct LogValues {
     std::string zipExe;
     // The stored length and the text it loaded as: OK with the hours
     // untouched keeps a length that is no whole number of hours.
-    double loadedFileLength = 0.25;
+    double loadedFileLength = settingsKey(&Settings::File_Length).absent.number;
     std::string loadedHoursText;
 };
 

@@ -27,9 +27,7 @@ StartApplied applyStartOptions(const StartOptions& o, Settings& s, int16_t commP
     // is not written over (its other sections would be lost).
     auto doc = file.load();
     if (doc) {
-        doc->setValue(kSettingsSection, "Port_open", s.Port_open ? "1" : "0");
-        doc->setValue(kSettingsSection, "Log_on", s.Log_on ? "1" : "0");
-        doc->setValue(kSettingsSection, "Main_Caption", s.Main_Caption);
+        writeStartOptionsTo(*doc, s);
     }
     if (!doc || !file.save(*doc))
         applied.writeFailure = "The start-up options could not be written to the settings file. " + file.lastError();
