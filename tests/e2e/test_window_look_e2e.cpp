@@ -1,11 +1,14 @@
-// The real main window keeps its time-height graph whole while the operator
-// moves between views and resizes the window: whatever emptied the graph
-// behind the profile plot, the graph is filled from the column history again
-// by the time it is shown.
+// The real main window as the operator sees it, fed live messages: the
+// time-height graph stays whole while the operator moves between views and
+// resizes the window (whatever emptied it behind the profile plot, it is
+// filled from the column history again by the time it is shown), and the
+// values frame and the sky panel set their texts to the sides the design
+// gives them.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <chrono>
 #include <thread>
@@ -33,7 +36,7 @@ int paintedColumns(const QImage& img) {
     return columns;
 }
 
-class GraphViews : public ::testing::Test {
+class LiveWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -43,7 +46,8 @@ protected:
         runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
         pty = std::make_unique<Pty>(root + "/ttyTEST");
         testutil::writeFile(folders->settingsFile(),
-                            "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" + pty->devicePath() + "\r\n");
+                            "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\nShow_Sky_Cond=1\r\n[Ports]\r\nCOM1=" +
+                                pty->devicePath() + "\r\n");
     }
 
     // One message on the line, ticked in once its bytes are there; returns
@@ -80,7 +84,7 @@ protected:
 
 enum class Detour { ThroughTheSplitView, ResizedBehindTheProfile };
 
-class GraphComesBack : public GraphViews, public ::testing::WithParamInterface<Detour> {};
+class GraphComesBack : public LiveWindow, public ::testing::WithParamInterface<Detour> {};
 
 TEST_P(GraphComesBack, TheIntensityGraphShowsTheHistoryAgain) {
     MainWindow w("", &clock);
@@ -128,5 +132,66 @@ INSTANTIATE_TEST_SUITE_P(Detours, GraphComesBack,
                              return info.param == Detour::ThroughTheSplitView ? "ThroughTheSplitView"
                                                                               : "ResizedBehindTheProfile";
                          });
+
+// Where a label's text stands: the blank columns left and right of its ink.
+struct InkGaps {
+    int left = -1, right = -1;  // -1: no ink
+};
+InkGaps inkGaps(QLabel* label) {
+    const QImage img = label->grab().toImage();
+    int first = -1, last = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y)
+            if (qGray(img.pixel(x, y)) < 140) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    if (first < 0) return {};
+    return {first, img.width() - 1 - last};
+}
+
+TEST_F(LiveWindow, ValuesAndSkyLabelsStandWhereTheDesignPutsThem) {
+    MainWindow w("", &clock);
+    ASSERT_TRUE(w.startedOk());
+    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
+    w.resize(1100, 700);
+    w.show();
+    QCoreApplication::processEvents();
+    clock.advanceSeconds(15);
+    sim::MessageOptions o;
+    o.layers = std::vector<sim::CloudLayer>{{1500, 3}, {4200, 6}};
+    send(w, sim::buildMessage(29, 1726, o));
+    QCoreApplication::processEvents();
+
+    struct Case {
+        QString name;
+        Qt::Alignment side;
+    };
+    std::vector<Case> cases{{"lblDateTime", Qt::AlignLeft}};
+    for (int i = 0; i < 3; ++i) {
+        cases.push_back({QString("lblCloudtext%1").arg(i), Qt::AlignLeft});
+        cases.push_back({QString("CloudValue%1").arg(i), Qt::AlignRight});
+    }
+    for (int i = 0; i < 10; ++i) cases.push_back({QString("lblSkyCond%1").arg(i), Qt::AlignRight});
+
+    int inked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        auto* label = w.findChild<QLabel*>(c.name);
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.side);
+        // On the screen: the text keeps to its side, where there is room to tell.
+        const InkGaps gaps = inkGaps(label);
+        if (gaps.left < 0 || gaps.left + gaps.right < 8) continue;
+        ++inked;
+        const int near = c.side == Qt::AlignLeft ? gaps.left : gaps.right;
+        const int far = c.side == Qt::AlignLeft ? gaps.right : gaps.left;
+        EXPECT_LE(near, 4) << label->text().toStdString() << " in " << label->width() << " pixels";
+        EXPECT_GT(far, near) << label->text().toStdString();
+    }
+    EXPECT_GE(inked, 8) << "the message filled the values and the sky rows";
+}
 
 }  // namespace
