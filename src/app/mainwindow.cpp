@@ -236,7 +236,10 @@ void MainWindow::layOutPass(LayoutPass pass) {
             // A drawing failure leaves the pictures as they were; the next pass tries again.
         }
     }
-    if (in.splitView || k.menuState.mnuCloudhit || k.menuState.mnuPoints) k.resizeTimer.start();
+    // A graph emptied by a new size is filled again also behind the profile
+    // plot: it is printed whatever the view, and nothing else would replot it
+    // when it is shown again.
+    if (in.splitView || k.menuState.mnuCloudhit || k.menuState.mnuPoints || graphResized) k.resizeTimer.start();
     refreshPictures();
 }
 

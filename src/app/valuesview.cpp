@@ -46,6 +46,9 @@ ValuesView::ValuesView(QWidget* parent) : QGroupBox(parent) {
         f.setPointSize(f.pointSize() + 6);
         f.setBold(true);
         cloudValue_[i]->setFont(f);
+        // Five-character values of one width: right-aligned, their digits
+        // stand in the same columns from message to message.
+        cloudValue_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         values->addWidget(lblCloudtext_[i]);
         values->addWidget(cloudValue_[i]);
     }

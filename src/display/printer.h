@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QRectF>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,8 @@ class QtPrinter final : public Printer {
 public:
     QtPrinter();
     // The printer itself, for its output format and file (tests print to PDF).
-    QPrinter& qprinter() { return printer_; }
+    // Not to be kept: a job that leaves it stuck replaces it (see endDoc).
+    QPrinter& qprinter() { return *printer_; }
     // The dialog that setupDialog runs on the printer; by default the
     // system's QPrintDialog. Returns true when confirmed.
     std::function<bool(QPrinter& printer, QWidget* owner)> runDialog;
@@ -103,8 +105,12 @@ public:
 
 private:
     double lineHeight() const;
+    // A printer whose job failed at its start stays "active" in this toolkit
+    // and refuses every later job and every new choice; it is replaced by a
+    // fresh one with the same choices.
+    void renewIfStuck();
 
-    mutable QPrinter printer_;
+    std::unique_ptr<QPrinter> printer_;
     // The page in progress: nothing reaches the printer before EndDoc, so
     // a job that fails half-way can be dropped whole.
     PrintedPage page_;

@@ -147,10 +147,14 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
             eraseGridIfDrawn();
             const long long shift = m + gap + col - w;
             bool printed = false;
-            if (!replotting_ && links_.menus.mnuAutoPrint) {
+            if (!replotting_ && links_.menus.mnuAutoPrint && printHold_ <= 0) {
                 if (panels_) panels_->setActionPanel("Printing Graph", kColourBlack);
                 printed = hooks_.printGraph();
                 if (panels_) panels_->setActionPanel("", kColourBlack);
+                // A printer that failed is not asked again on every message
+                // (each try brings the window to the front): the next try
+                // is the graph once it holds only columns placed since.
+                printHold_ = printed ? 0 : w - m + 1;
             }
             if (printed) {
                 links_.history.clear();
@@ -168,6 +172,7 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
         }
     }
 
+    const long long firstPlaced = col;
     for (long long i = 0; i < gap; ++i) {
         drawMissingColumn(pic_, static_cast<int>(col));
         ++col;
@@ -190,6 +195,8 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
     } else {
         st_.GraphColumn = clampInt16(st_.GraphColumn + 1LL);
     }
+
+    if (!replotting_ && printHold_ > 0) printHold_ -= st_.GraphColumn - firstPlaced;
 
     st_.CursorColumn = st_.GraphColumn;
     toggleCursorMark(pic_, st_.CursorColumn);

@@ -90,6 +90,9 @@ private:
     GraphLinks links_;
     GraphWindowHooks hooks_;
     bool replotting_ = false;
+    // Columns still to be placed before a failed automatic print is tried
+    // again; 0 when the next full graph may be printed.
+    long long printHold_ = 0;
     BackscatterPainter painter_;
 };
 

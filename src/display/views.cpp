@@ -74,6 +74,11 @@ void Views::mnuSplitScreenClick() {
 void Views::mnuLinePlotClick() {
     const bool wasSplit = menus_.mnuSplitScreen;
     menus_.mnuSplitScreen = false;
+    surfaces_ = ViewSurfaces{false, true, false};
+    // Leaving the split view resizes the time-height graph, which empties
+    // it; the layout pass must still see its view mark to start the replot
+    // that fills it again from the history, so the marks change afterwards.
+    windowChanged_(wasSplit);
     menus_.mnuLinePlot = true;
     menus_.mnuCloudhit = false;
     menus_.buttons.CloudHit = false;
@@ -81,8 +86,6 @@ void Views::mnuLinePlotClick() {
     menus_.buttons.BackScat = true;
     menus_.buttons.Split = false;
     menus_.mnuPoints = false;
-    surfaces_ = ViewSurfaces{false, true, false};
-    windowChanged_(wasSplit);
     axes_.updateAxisCaptions();
     profile_.redrawBackscatterProfile();
 }

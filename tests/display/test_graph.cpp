@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include <vector>
 
@@ -185,6 +186,65 @@ TEST_F(GraphFixture, FailedAutomaticPrintKeepsTheGraphAndTheHistory) {
     EXPECT_EQ(pic.pixel(200 - shift, 5), qRgb(1, 2, 3));
     EXPECT_EQ(st.GraphColumn, w - m + 1);
 }
+
+// After a failed automatic print the graph scrolls on, and the next attempt
+// waits until the graph holds nothing but columns placed since: one attempt
+// per filling of the graph, not one per message.
+struct RetryCase {
+    const char* name;
+    int compress;      // Compress: Compress + 1 messages share a column
+    int missedBetween;  // missed columns between two messages
+};
+
+class AutomaticPrintRetry : public GraphFixture, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(AutomaticPrintRetry, IsTriedOncePerFillingOfTheGraph) {
+    const RetryCase& c = GetParam();
+    menus.mnuAutoPrint = true;
+    printOk = false;
+    s.Compress = static_cast<int16_t>(c.compress);
+    const int perColumn = c.compress + 1;
+    s.Message_Interval = static_cast<int16_t>(15 * perColumn);
+    const int step = 15 * (c.missedBetween + 1);  // seconds between messages
+    const int held = pic.width() - graph.margin() + 1;  // columns of a full graph
+
+    int placed = 0;  // columns placed before each message
+    int message = 0;
+    std::vector<int> attempts;  // columns placed when each attempt came
+    auto next = [&] {
+        at(static_cast<long long>(message) * step);
+        const int before = prints;
+        graph.plotGraphColumn(profile, -1);
+        if (prints != before) attempts.push_back(placed);
+        ++message;
+        if (c.missedBetween > 0 || message % perColumn == 0) placed += 1 + c.missedBetween;
+    };
+    while (placed < 1600) next();
+
+    ASSERT_EQ(attempts.size(), 3u) << "the first full graph and two fresh fillings";
+    for (size_t k = 1; k < attempts.size(); ++k) {
+        EXPECT_GE(attempts[k] - attempts[k - 1], held) << "attempt " << k << " came before the graph filled anew";
+        EXPECT_LE(attempts[k] - attempts[k - 1], held + c.missedBetween + 1) << "attempt " << k << " came late";
+    }
+    EXPECT_EQ(history.HistoryIndex, 0);
+
+    // The printer works again: the attempt after the next filling prints and
+    // starts an empty graph, and the graph it fills is tried at once.
+    printOk = true;
+    const size_t failed = attempts.size();
+    while (attempts.size() == failed) next();
+    EXPECT_GE(attempts.back() - attempts[failed - 1], held);
+    EXPECT_LE(st.GraphColumn, 1 + c.missedBetween) << "the printed graph was cleared";
+    printOk = false;
+    while (attempts.size() == failed + 1) next();
+    EXPECT_LE(attempts.back() - attempts[failed], held + c.missedBetween + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Graph, AutomaticPrintRetry,
+                         ::testing::Values(RetryCase{"OneMessageAColumn", 0, 0},
+                                           RetryCase{"ThreeMessagesAColumn", 2, 0},
+                                           RetryCase{"OneColumnMissedBetweenMessages", 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GraphFixture, InvalidMessageLeavesATickAndKind99PaintsNothingButAdvances) {
     graph.plotGraphColumn(profile, 0);

@@ -1,5 +1,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -275,6 +276,58 @@ TEST_F(PrintingTest, LandscapeStaysUntilASetupIsMadeThenTheSetupComesBack) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(errors.empty());
 }
+
+// A job that finds no printer queue (no printer installed: the printer has
+// neither a queue nor a file to write) fails; whatever job it was, the next
+// one starts clean: a file chosen in the setup dialog is taken, and the
+// print command and the automatic print both write their page into it.
+enum class FailedJob { Automatic, PrintGraph, PrintScreen };
+
+class AfterAFailedJob : public PrintingTest, public ::testing::WithParamInterface<FailedJob> {};
+
+TEST_P(AfterAFailedJob, TheNextJobPrintsToTheFileChosenInSetup) {
+    printer.qprinter().setOutputFileName(QString());
+    printer.qprinter().setOutputFormat(QPrinter::PdfFormat);
+    ASSERT_TRUE(printer.qprinter().outputFileName().isEmpty());
+    ASSERT_EQ(printer.qprinter().outputFormat(), QPrinter::PdfFormat) << "a test never prints on a real printer";
+    printer.qprinter().setCopyCount(3);
+    printer.qprinter().setPageSize(QPageSize(QPageSize::Letter));
+
+    QImage window(300, 200, QImage::Format_RGB32);
+    window.fill(qRgb(10, 120, 10));
+    switch (GetParam()) {
+        case FailedJob::Automatic: EXPECT_FALSE(printing.printGraph()); break;
+        case FailedJob::PrintGraph: printing.mnuPrintGraphClick(); break;
+        case FailedJob::PrintScreen: printing.mnuPrintScreenClick(window); break;
+    }
+    EXPECT_EQ(printer.pagesSent(), 0);
+    EXPECT_EQ(printer.qprinter().printerState(), QPrinter::Idle) << "the failed job was ended";
+    EXPECT_EQ(printer.qprinter().copyCount(), 3) << "the printer keeps what was chosen";
+    EXPECT_EQ(printer.qprinter().pageLayout().pageSize().id(), QPageSize::Letter);
+
+    const std::string chosen = path("chosen.pdf");
+    printer.runDialog = [&](QPrinter& p, QWidget*) {
+        p.setOutputFileName(QString::fromStdString(chosen));
+        return p.outputFileName() == QString::fromStdString(chosen);
+    };
+    printing.mnuPrintSetupClick(nullptr);
+    ASSERT_EQ(printing.setup.PrinterSettingsValid, 1) << "the setup dialog's choice was refused";
+
+    boxes.clear();
+    errors.clear();
+    printing.mnuPrintGraphClick();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(printer.pagesSent(), 1);
+    EXPECT_EQ(readPdf(chosen).pages, 1);
+
+    std::filesystem::remove(chosen);
+    EXPECT_TRUE(printing.printGraph());
+    EXPECT_EQ(readPdf(chosen).pages, 1) << "the automatic print goes to the same file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, AfterAFailedJob,
+                         ::testing::Values(FailedJob::Automatic, FailedJob::PrintGraph, FailedJob::PrintScreen));
 
 TEST_F(PrintingTest, PrintScreenPrintsTheWindowAsShown) {
     QImage window(640, 900, QImage::Format_ARGB32);

@@ -116,6 +116,29 @@ TEST_F(ViewsFixture, SplitKeepsAnOldCloudHitMarkAndTakesTheGraphHeights) {
     EXPECT_EQ(s.Back_Step_Linear, 2);
 }
 
+// Leaving the split view resizes the time-height graph; the layout pass that
+// does it must still find the graph's view mark, or it starts no replot and
+// the graph stays empty when it is shown again.
+TEST_F(ViewsFixture, LeavingTheSplitViewLaysOutBeforeTheGraphMarksGo) {
+    struct Pass {
+        bool points, cloudhit;
+    };
+    for (const int16_t mode : {int16_t{0}, int16_t{1}}) {
+        s.Cloudmode = mode;
+        menus.mnuPoints = menus.mnuCloudhit = false;
+        views.mnuSplitScreenClick();
+        std::vector<Pass> passes;
+        Views watched{menus, s, st, axes, plot, grid, [&](bool layOut) {
+                          if (layOut) passes.push_back({menus.mnuPoints, menus.mnuCloudhit});
+                      }};
+        watched.mnuLinePlotClick();
+        ASSERT_EQ(passes.size(), 1u) << "mode " << mode;
+        EXPECT_EQ(passes[0].points, mode == 0) << "mode " << mode;
+        EXPECT_EQ(passes[0].cloudhit, mode == 1) << "mode " << mode;
+        EXPECT_FALSE(menus.mnuPoints || menus.mnuCloudhit) << "the profile view clears both marks afterwards";
+    }
+}
+
 TEST_F(ViewsFixture, SavedCloudmodeFollowsExceptOnTheKR15) {
     s.Cloudmode = 0;
     s.SavedCloudmode = 0;
