@@ -28,10 +28,17 @@ void appendNumber(std::string& out, long long v) {
 
 // A field of the message at a 1-based position; a position below 1 names no
 // field (a model without it), so the field stays empty rather than taking
-// the message's first characters.
+// the message's first characters. A field that runs over its line's end or
+// holds a comma or a quote is no value of this message (a message without
+// that field, such as a sky-condition message at the signal sum's place): it
+// stays empty too. Dropping the characters instead would join the ends of
+// two lines into a number the instrument never sent, and keeping them would
+// break the row or shift every later column in a spreadsheet.
 void appendField(std::string& out, const std::string& message, long pos, long len) {
     if (pos < 1) return;
-    out += mid(message, pos, len);
+    const std::string field = mid(message, pos, len);
+    if (field.find_first_of("\r\n,\"") != std::string::npos) return;
+    out += field;
 }
 
 // A heading value: a height that is no finite number (a profile whose rows

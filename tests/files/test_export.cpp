@@ -1,11 +1,9 @@
 #include <QTemporaryDir>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 #include "files/export.h"
@@ -186,6 +184,44 @@ TEST(ExportPieces, LastIndexAndSampleRangeByKind) {
     EXPECT_EQ(exportSampleRange(1725, g, p).last - exportSampleRange(1725, g, p).first, 0);
 }
 
+// A field copied from the message is a value only while it stays within its
+// line and holds nothing a spreadsheet takes for a separator or a quote; a
+// field that does not is written empty, never cut into another value.
+TEST(ExportPieces, FieldsFromTheMessageNeverBreakTheRow) {
+    InstrumentParams p;
+    p.PosDetectionStatus = 2;
+    p.PosHeight1 = 4;
+    p.PosHeight2 = 10;
+    p.PosHeight3 = 16;
+    p.PosSignalSum = 22;
+    ProfileRecord slot;
+    const ExportRange none{0, -1};
+    const struct {
+        std::string height1, signalSum;  // as they stand in the message
+        std::string fieldOut, sumOut;    // as the row carries them
+    } cases[] = {
+        {"06720", "101", "06720", "101"},
+        {"/////", "  B", "/////", "  B"},
+        {"  120", " 03", "  120", " 03"},
+        {"5\r\n8 ", "\n", "", ""},   // across a line end; the message's last LF
+        {"123\r\n", "1\r\n", "", ""},
+        {"12,34", ",01", "", ""},
+        {"\"\"\"\"\"", "!\"!", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height1);
+        const std::string message = "\x01" "3 " + c.height1 + " 00100 00200 " + c.signalSum;
+        ASSERT_EQ(mid(message, 22, 3), c.signalSum);
+        std::string row;
+        appendExportRow(row, message, OleDate::fromParts(2026, 12, 14, 9, 5, 7), 61, p, slot, none);
+        ASSERT_GE(row.size(), 2u);
+        EXPECT_EQ(row.substr(row.size() - 2), "\r\n");
+        const auto fields = splitFields(row.substr(0, row.size() - 2));
+        EXPECT_EQ(fields, (std::vector<std::string>{"14-Dec", "09:05:07", "3", c.fieldOut, "00100", "00200",
+                                                    c.sumOut, ""}));
+    }
+}
+
 TEST(ExportPieces, FileNameFromTheFilesOwnName) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"/data/A6121314.DAT", "/data/A6121314.txt"},
@@ -298,33 +334,13 @@ TEST_F(ExportTest, CreationFailureIsReportedAndLeavesTheMenu) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
-// Writes beyond a file-size limit fail with EFBIG, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit l = saved_;
-        l.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*old_)(int) = nullptr;
-};
-
 TEST_F(ExportTest, FailedRowIsReportedOnceClosesTheFileAndUnchecksTheMenu) {
     sim::MessageOptions o;
     const std::string msg = sim::buildMessage(kNX29, 1726, o);
     const ProfileRecord slot = decoded(msg);
     std::string header;
     {
-        FileSizeLimit limit(4000);  // the header fits, a row of 1541 samples does not
+        testutil::FileSizeLimit limit(4000);  // the header fits, a row of 1541 samples does not
         startExport(path("F.DAT"));
         header = testutil::readFile(path("F.txt"));
         exp.writeExcelRow(slot, clock.now(), msg);
@@ -406,6 +422,55 @@ TEST(ExportPlayback, PlaybackWritesOneRowPerMessageWithItsDecodedProfile) {
                 << "message " << i << " sample " << k;
     }
     EXPECT_EQ(lines.back().rfind("-File Closed: ", 0), 0u);
+}
+
+// A sky-condition message of the older family (id 61, no profile) puts the
+// signal sum's position on the message's own line end. Played with the export
+// on, every row still stays on one line under the heading's columns, and the
+// fields that are values come through as they are.
+TEST(ExportPlayback, EveryRowIsOneLineWithTheHeadingsColumns) {
+    const std::string body = "61\x02\r\n10 06720 ///// ///// 00000000\r\n  8 067  0 ///  0 ///  0 ///  0 ///\r\n\x03\r\n";
+    const struct {
+        int16_t type;
+        std::string skyMessage;
+    } cases[] = {{kKR90, "\x01KR190" + body}, {kKR30, "\x01KR130" + body}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        testutil::PlaybackRig rig(c.type);
+        const OleDate t0 = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
+        std::vector<std::string> messages;
+        for (int kind : {15, 61, 15}) {
+            sim::MessageOptions o;
+            o.seed = static_cast<uint32_t>(messages.size() + 1);
+            messages.push_back(sim::buildMessage(c.type, kind, o));
+            ASSERT_FALSE(messages.back().empty());
+        }
+        messages.insert(messages.begin() + 1, c.skyMessage);
+        std::string log = headerLines(t0);
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            log += logRecord(addSeconds(t0, 15LL * static_cast<long long>(i)), messages[i]);
+        rig.write("K.DAT", log + trailerLine(t0));
+
+        rig.menus.mnuExcel = true;
+        rig.pb.openSelection(rig.path("K.DAT"));
+        rig.pb.closeOfflineFile();
+        EXPECT_TRUE(rig.errors.empty());
+
+        const std::string text = testutil::readFile(rig.path("K.txt"));
+        const auto lines = splitLines(text);
+        ASSERT_EQ(lines.size(), 3u + 2u + messages.size() + 1u);
+        for (const auto& line : lines) {
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+        }
+        const std::size_t columns = splitFields(lines[3]).size();
+        ASSERT_GT(columns, 8u);
+        EXPECT_EQ(splitFields(lines[4]).size(), columns);
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            EXPECT_EQ(splitFields(lines[5 + i]).size(), columns) << "row " << i;
+        const auto sky = splitFields(lines[6]);
+        EXPECT_EQ(std::vector<std::string>(sky.begin() + 2, sky.begin() + 8),
+                  (std::vector<std::string>{"1", "06720", "/////", "/////", "", ""}));
+    }
 }
 
 // Plays a small log file with the export on and leaves the export in
