@@ -13,6 +13,7 @@
 #include "files/logfile.h"
 #include "files/playback.h"
 #include "platform/text.h"
+#include "platform/userfile.h"
 
 namespace nb {
 
@@ -210,13 +211,15 @@ int16_t ExcelExport::createExcelFile(const std::string& offlineFileName) {
     // ask) must not leak the first.
     if (fd_ >= 0) closeQuietly();
     const std::string name = chooseFileName(offlineFileName);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == EMFILE || err == ENFILE)
+    int fd = -1;
+    try {
+        fd = openUserFile(name, O_WRONLY | O_CREAT | O_APPEND);
+    } catch (const RuntimeError& e) {
+        // No file number left: the design's own box for that case.
+        if (e.number == kErrTooManyFiles)
             hooks_.showMessage(kExcelCreateFailedText);
         else
-            hooks_.showError(fileError(err, name));
+            hooks_.showError(e);
         return 0;
     }
     fd_ = fd;
@@ -272,23 +275,8 @@ void ExcelExport::closeAtShutdown() {
 }
 
 void ExcelExport::writeAll(const std::string& bytes) {
-    struct stat st {};
-    const bool sized = ::fstat(fd_, &st) == 0;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            // Whole rows or none: a spreadsheet must not meet half a row.
-            if (sized) {
-                const int ignored = ::ftruncate(fd_, st.st_size);
-                (void)ignored;
-            }
-            throw fileError(err, fileName_);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    // Whole rows or none: a spreadsheet must not meet half a row.
+    appendWhole(fd_, bytes, fileName_);
 }
 
 void ExcelExport::finish() {

@@ -2,13 +2,13 @@
 
 #include "platform/palette.h"
 #include "platform/text.h"
+#include "platform/userfile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nb {
@@ -25,15 +25,6 @@ std::string two(int v) {
 
 std::string dateTimeText(OleDate t) { return formatShortDate(t) + " " + formatTime(t); }
 
-// The system calls end a path at its first NUL byte, so a path holding one
-// (from a hand-edited settings file) would name another file: records would
-// go where nobody looks for them, or into the status file.
-void refuseNulInPath(const std::string& path) {
-    if (path.find('\0') != std::string::npos)
-        throw RuntimeError(kErrPathNotFound, "Path not found (the name holds a NUL character): " +
-                                                 path.substr(0, path.find('\0')));
-}
-
 // A relative path that begins with "-" would be taken for an option by the
 // zip program; "./" in front names the same file.
 std::string notAnOption(const std::string& path) {
@@ -42,22 +33,6 @@ std::string notAnOption(const std::string& path) {
 }
 
 }  // namespace
-
-RuntimeError fileError(int err, const std::string& path) {
-    const std::string text = std::string(std::strerror(err)) + ": " + path;
-    switch (err) {
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:  // the file-size limit: no more room for this file either
-            return RuntimeError(kErrDiskFull, "Disk full (" + text + ")");
-        case ENOENT:
-        case ENOTDIR: return RuntimeError(kErrPathNotFound, "Path not found (" + text + ")");
-        case EACCES:
-        case EPERM:
-        case EROFS: return RuntimeError(kErrPermissionDenied, "Permission denied (" + text + ")");
-        default: return RuntimeError(kErrDeviceIo, "Device I/O error (" + text + ")");
-    }
-}
 
 // --- pure pieces -------------------------------------------------------------
 
@@ -151,23 +126,12 @@ std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, co
 // --- file access -------------------------------------------------------------
 
 void PosixFileWriter::append(const std::string& path, const std::string& bytes) {
-    refuseNulInPath(path);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) throw fileError(errno, path);
-    struct stat st {};
-    const off_t before = ::fstat(fd, &st) == 0 ? st.st_size : -1;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            // Half a record would confuse every reader of the file.
-            if (before >= 0 && ::ftruncate(fd, before) != 0) { /* nothing more can be done */ }
-            ::close(fd);
-            throw fileError(err, path);
-        }
-        done += static_cast<size_t>(n);
+    const int fd = openUserFile(path, O_WRONLY | O_APPEND | O_CREAT, 0644);
+    try {
+        appendWhole(fd, bytes, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     if (::close(fd) != 0) throw fileError(errno, path);
 }

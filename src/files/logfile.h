@@ -13,6 +13,7 @@
 #include "platform/diskspace.h"
 #include "platform/errors.h"
 #include "platform/process.h"
+#include "platform/userfile.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,16 +61,12 @@ std::vector<std::string> zipArguments(const Settings& s, const std::string& logF
 std::string statusChangeRecord(OleDate t, const std::string& statusPanelText, const std::string& alarmText);
 
 // --- file access -------------------------------------------------------------
-// The failure of a file operation on `path` with the system's error code, as
-// the error box shows it: kErrDiskFull for a full disk, quota or file-size
-// limit, kErrPathNotFound, kErrPermissionDenied, kErrDeviceIo otherwise.
-RuntimeError fileError(int err, const std::string& path);
-
-// Appends bytes to a file by name (open, write, close). A failed write takes
-// back what it wrote, so a record is in the file whole or not at all. Throws
-// RuntimeError: kErrDiskFull for a full disk, quota or file-size limit,
-// kErrPathNotFound (also for a path holding a NUL byte),
-// kErrPermissionDenied, kErrDeviceIo otherwise.
+// Appends bytes to a file by name (open, write, close). Only a regular file
+// is written, and a failed write takes back what it wrote, so a record is in
+// the file whole or not at all. Throws RuntimeError: kErrBadFileMode when
+// something else stands at the path (a named pipe, a device, a folder),
+// otherwise as fileError (also kErrPathNotFound for a path holding a NUL
+// byte).
 class FileWriter {
 public:
     virtual ~FileWriter() = default;

@@ -1,56 +1,13 @@
 #include "link/terminallog.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 
-#include "platform/errors.h"
+#include "platform/userfile.h"
 
 namespace nb {
-
-namespace {
-
-int errorNumberFor(int err) {
-    switch (err) {
-        case ENOENT: return kErrFileNotFound;
-        case ENOTDIR: return kErrPathNotFound;
-        case EACCES:
-        case EPERM:
-        case EROFS: return kErrPermissionDenied;
-        case ENOSPC:
-        case EDQUOT: return kErrDiskFull;
-        default: return kErrDeviceIo;
-    }
-}
-
-RuntimeError systemError(const std::string& what, int err) {
-    return RuntimeError(errorNumberFor(err), what + ": " + std::strerror(err));
-}
-
-// Why a path that exists cannot be a log file; empty for a regular file.
-std::string refusal(std::filesystem::file_type type) {
-    using std::filesystem::file_type;
-    switch (type) {
-        case file_type::regular: return {};
-        case file_type::directory: return "it is a folder";
-        case file_type::fifo: return "it is a named pipe";
-        case file_type::character:
-        case file_type::block: return "it is a device";
-        case file_type::socket: return "it is a socket";
-        default: return "it is not an ordinary file";
-    }
-}
-
-std::string refusalText(const std::string& path, const std::string& why) {
-    return "Cannot use " + path + " as a log file: " + why + ".";
-}
-
-}  // namespace
 
 TerminalLog::~TerminalLog() {
     try {
@@ -78,19 +35,14 @@ bool TerminalLog::open(TerminalDialogs& dialogs) {
         path_ = *chosen;
 
         // The name as it is: "*" and "?" are characters of a name here, not
-        // a pattern that could find some other file.
-        std::error_code ec;
-        const std::filesystem::file_status st = std::filesystem::status(path_, ec);
-        const bool exists = std::filesystem::exists(st);
-        if (ec && st.type() != std::filesystem::file_type::not_found) {
-            dialogs.showError(systemError("Cannot look up " + path_, ec.value()).what(), true);
+        // a pattern that could find some other file. Anything but a regular
+        // file is refused before the question offers to replace it.
+        bool exists = false;
+        try {
+            exists = userFileExists(path_);
+        } catch (const RuntimeError& e) {
+            dialogs.showError(e.what(), true);
             return false;
-        }
-        if (exists) {
-            if (const std::string why = refusal(st.type()); !why.empty()) {
-                dialogs.showError(refusalText(path_, why), true);
-                return false;
-            }
         }
 
         bool replace = false;
@@ -101,7 +53,7 @@ bool TerminalLog::open(TerminalDialogs& dialogs) {
         }
         try {
             openFile(replace);
-            writeAll(fd_, "-NUBIRON Terminal logfile\r\n-File created: " + stamp() + "\r\n");
+            appendWhole(fd_, "-NUBIRON Terminal logfile\r\n-File created: " + stamp() + "\r\n", path_);
         } catch (const RuntimeError& e) {
             if (fd_ >= 0) ::close(fd_);
             fd_ = -1;
@@ -113,48 +65,20 @@ bool TerminalLog::open(TerminalDialogs& dialogs) {
 }
 
 void TerminalLog::openFile(bool replace) {
-    // Not blocking, so that a named pipe put in the file's place meanwhile
-    // fails at once instead of waiting for a reader; no controlling terminal,
-    // should it be a tty. What was opened is looked at before anything is
-    // written or cut.
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) throw systemError("Cannot open " + path_, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw systemError("Cannot open " + path_, err);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
-        throw RuntimeError(kErrBadFileMode, refusalText(path_, "it is not an ordinary file"));
-    }
+    const int fd = openUserFile(path_, O_WRONLY | O_APPEND | O_CREAT);
     // Replacing cuts the file rather than deleting it: the same result for
     // the reader, and no moment in which the name is free for something else.
     if (replace && ::ftruncate(fd, 0) != 0) {
         const int err = errno;
         ::close(fd);
-        throw systemError("Cannot replace " + path_, err);
+        throw fileError(err, path_);
     }
-    ::fcntl(fd, F_SETFL, O_WRONLY | O_APPEND);
     fd_ = fd;
-}
-
-void TerminalLog::writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw systemError("Cannot write to " + path_, errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 void TerminalLog::write(const std::string& bytes) {
     if (!isOpen() || bytes.empty()) return;
-    writeAll(fd_, bytes);
+    appendWhole(fd_, bytes, path_);
 }
 
 void TerminalLog::close() {
@@ -163,11 +87,11 @@ void TerminalLog::close() {
     fd_ = -1;
     std::optional<RuntimeError> failure;
     try {
-        writeAll(fd, "-File Closed: " + stamp() + "\r\n");
+        appendWhole(fd, "-File Closed: " + stamp() + "\r\n", path_);
     } catch (const RuntimeError& e) {
         failure = e;
     }
-    if (::close(fd) != 0 && !failure) failure = systemError("Cannot close " + path_, errno);
+    if (::close(fd) != 0 && !failure) failure = fileError(errno, path_);
     if (failure) throw *failure;
 }
 

@@ -42,7 +42,8 @@ public:
     // a log is open afterwards; a log already open is kept.
     bool open(TerminalDialogs& dialogs);
     // Appends a burst as prepared by showData. Throws RuntimeError with the
-    // system's text; the log stays open.
+    // system's text; the log stays open, and a burst that did not fit whole
+    // is taken back, so the file never ends in half a burst.
     void write(const std::string& bytes);
     // Writes the closing line and closes the file. The file is closed even
     // when the closing line cannot be written; that failure is then thrown
@@ -61,7 +62,6 @@ private:
     // Opens path_ for appending, cut to nothing when `replace`. Throws
     // RuntimeError; nothing is left open then.
     void openFile(bool replace);
-    void writeAll(int fd, const std::string& bytes);
 
     const Clock& clock_;
     std::string path_;

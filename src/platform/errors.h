@@ -26,6 +26,7 @@ enum ErrorNumber : int {
     kErrFileAlreadyOpen = 55,
     kErrDeviceIo = 57,
     kErrDiskFull = 61,
+    kErrTooManyFiles = 67,
     kErrPathNotFound = 76,
     kErrPermissionDenied = 70,
     kErrInvalidPropertyValue = 380,

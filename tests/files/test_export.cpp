@@ -1,7 +1,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -332,6 +336,49 @@ TEST_F(ExportTest, CreationFailureIsReportedAndLeavesTheMenu) {
     const std::string msg = sim::buildMessage(kNX29, 1726, o);
     exp.writeExcelRow(decoded(msg), clock.now(), msg);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// A named pipe where the export file goes (with or without a reader) is
+// refused at once, like a file that cannot be created: no export, not a byte
+// into the pipe.
+TEST_F(ExportTest, APipeAtTheExportPathIsRefusedAtOnce) {
+    ASSERT_EQ(::mkfifo(path("P.txt").c_str(), 0600), 0);
+    for (bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "a reader" : "no reader");
+        errors.clear();
+        menus.mnuExcel = false;
+        const int fd = reader ? ::open(path("P.txt").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        playback.OfflineFileName = path("P.DAT");
+        menus.mnuFileOpen = true;
+        exp.mnuExcelClick();
+        EXPECT_EQ(exp.ExcelFileNum, 0);
+        EXPECT_FALSE(exp.fileOpen());
+        EXPECT_EQ(errors, std::vector<int>{kErrBadFileMode});
+        if (fd >= 0) {
+            char b;
+            EXPECT_LE(::read(fd, &b, 1), 0) << "the export went into the pipe";
+            ::close(fd);
+        }
+    }
+}
+
+// No file number left: the design's own box, not the error box.
+TEST_F(ExportTest, NoFileNumberLeftShowsItsOwnBox) {
+    playback.OfflineFileName = path("N.DAT");
+    menus.mnuFileOpen = true;
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    exp.mnuExcelClick();
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(exp.ExcelFileNum, 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{kExcelCreateFailedText});
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(ExportTest, FailedRowIsReportedOnceClosesTheFileAndUnchecksTheMenu) {

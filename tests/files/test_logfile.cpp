@@ -7,6 +7,9 @@
 #include <functional>
 #include <stdexcept>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nb {
 namespace {
@@ -245,14 +248,69 @@ TEST_F(LogFilesTest, OtherWriteFailureDropsTheRecordAndKeepsLogging) {
     EXPECT_EQ(readFile(file("A6121314.DAT")).find("lost"), std::string::npos);
 }
 
-TEST(LogWriter, RealFullDeviceMapsToDiskFull) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+// A record that no longer fits (the file-size limit here, a full disk alike)
+// is a full disk to the log, and nothing of it stays in the file.
+TEST(LogWriter, ARecordThatDoesNotFitIsDiskFullAndLeavesNoPart) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.path().toStdString() + "/A6121314.DAT";
     PosixFileWriter w;
-    try {
-        w.append("/dev/full", "record");
-        FAIL() << "no error";
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number, kErrDiskFull);
+    w.append(path, "header\r\n");
+    {
+        testutil::FileSizeLimit limit(8 + 20);
+        try {
+            w.append(path, std::string(50, 'r'));
+            FAIL() << "no error";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number, kErrDiskFull);
+        }
+    }
+    EXPECT_EQ(readFile(path), "header\r\n");
+}
+
+// A named pipe standing where the log file or the status file goes (with or
+// without a reader at its other end) never stops the window in its open: the
+// log cannot start on it, a status record for it is not written, and not a
+// byte goes into the pipe.
+TEST_F(LogFilesTest, APipeAtTheLogOrStatusPathIsRefusedAtOnce) {
+    const struct {
+        const char* name;
+        bool reader;
+    } cases[] = {{"no reader", false}, {"a reader", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file("A6121314.DAT"));
+        std::filesystem::remove(file("A6121314.sta"));
+        errorBoxes.clear();
+
+        ASSERT_EQ(::mkfifo(file("A6121314.DAT").c_str(), 0600), 0);
+        const int reader = c.reader ? ::open(file("A6121314.DAT").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        logs->mnuLogOnClick();
+        EXPECT_FALSE(logs->loggingOn());
+        EXPECT_EQ(errorBoxes, std::vector<int>{kErrBadFileMode});
+        EXPECT_EQ(panels.log, "LOG OFF");
+        if (reader >= 0) {
+            char b;
+            EXPECT_LE(::read(reader, &b, 1), 0) << "the log went into the pipe";
+            ::close(reader);
+        }
+        std::filesystem::remove(file("A6121314.DAT"));
+
+        settings.Status_Log = 1;
+        logs->mnuLogOnClick();
+        ASSERT_TRUE(logs->loggingOn());
+        ASSERT_EQ(::mkfifo(file("A6121314.sta").c_str(), 0600), 0);
+        const int statusReader = c.reader ? ::open(file("A6121314.sta").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        EXPECT_FALSE(logs->writeStatusText("Status: OK\r\n"));
+        EXPECT_TRUE(logs->loggingOn());
+        if (statusReader >= 0) {
+            char b;
+            EXPECT_LE(::read(statusReader, &b, 1), 0) << "the status record went into the pipe";
+            ::close(statusReader);
+        }
+        logs->mnuLogOffClick();
+        settings.Status_Log = 0;
+        EXPECT_TRUE(std::filesystem::is_fifo(file("A6121314.sta")));
     }
 }
 

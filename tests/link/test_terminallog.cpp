@@ -9,6 +9,7 @@
 
 #include "link/terminallog.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/pty.h"
 #include "terminal_fakes.h"
 #include "test_util.h"
@@ -124,6 +125,30 @@ TEST_F(TerminalLogFixture, FolderPipeAndDeviceAreRefusedAndLeftAlone) {
     EXPECT_EQ(readFile(folder + "/inside"), "x");
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(pty.readAvailable(100), "");  // not a byte reached the line
+}
+
+// A burst that does not fit (a full disk, the file-size limit) is taken back
+// whole: the file never ends in half a burst, and the next burst that fits is
+// written after the last whole one.
+TEST_F(TerminalLogFixture, ABurstThatDoesNotFitIsTakenBackWhole) {
+    const std::string path = file("term.log");
+    TerminalLog log(clock);
+    dialogs.files = {path};
+    ASSERT_TRUE(log.open(dialogs));
+    const std::string burst(100, 'x');
+    {
+        testutil::FileSizeLimit limit(kHeader.size() + 30);
+        EXPECT_THROW(log.write(burst), RuntimeError);
+        EXPECT_TRUE(log.isOpen());
+        EXPECT_EQ(readFile(path), kHeader);
+        log.write("OK\r\n");
+        EXPECT_EQ(readFile(path), kHeader + "OK\r\n");
+        // The closing line does not fit either: the file is closed all the
+        // same and keeps its whole bursts.
+        EXPECT_THROW(log.close(), RuntimeError);
+        EXPECT_FALSE(log.isOpen());
+    }
+    EXPECT_EQ(readFile(path), kHeader + "OK\r\n");
 }
 
 TEST_F(TerminalLogFixture, FileThatCannotBeOpenedIsReportedAndNothingIsOpen) {
