@@ -13,6 +13,7 @@
 #include "link/instrument.h"
 #include "platform/errors.h"
 #include "platform/text.h"
+#include "platform/userfile.h"
 
 namespace nb {
 
@@ -118,10 +119,16 @@ OfflineReader::~OfflineReader() { close(); }
 
 void OfflineReader::openPlaybackFile(const std::string& path) {
     close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw RuntimeError(kErrFileNotFound, "File not found: " + path);
+    // Only a regular file: a pipe would stop the window in every read while
+    // its writer pauses, and it has no positions to step back or rewind to.
+    int fd = -1;
+    try {
+        fd = openUserFile(path, O_RDONLY);
+    } catch (const RuntimeError& e) {
+        if (e.number == kErrPathNotFound) throw RuntimeError(kErrFileNotFound, "File not found: " + path);
+        throw;
+    }
     fd_ = fd;
-    seekable_ = ::lseek(fd, 0, SEEK_CUR) != -1;
     buffer_.resize(blockSize_);
 }
 
@@ -138,7 +145,7 @@ int64_t OfflineReader::position() const {
 }
 
 bool OfflineReader::seek(int64_t pos) {
-    if (fd_ < 0 || pos < 1 || !seekable_) return false;
+    if (fd_ < 0 || pos < 1) return false;
     // The block in hand is dropped even when it holds the position: the file
     // may have changed since it was read, and a message read again by its
     // position must be what the file holds now.
@@ -154,9 +161,7 @@ bool OfflineReader::fill() {
     pos_ = end_ = 0;
     ssize_t n;
     do {
-        // A pipe has no positions: it is read as it comes.
-        n = seekable_ ? ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(start_))
-                      : ::read(fd_, buffer_.data(), buffer_.size());
+        n = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(start_));
     } while (n < 0 && errno == EINTR);
     if (n <= 0) return false;
     end_ = static_cast<std::size_t>(n);

@@ -80,8 +80,8 @@ public:
     int16_t instrumentType() const { return type_; }
 
     // OpenPlaybackFile: opens the file for reading only, closing one that
-    // was open. Throws RuntimeError when it cannot be opened; the caller
-    // reports it.
+    // was open. Throws RuntimeError when it cannot be opened or is not a
+    // regular file (a pipe, a device, a folder); the caller reports it.
     void openPlaybackFile(const std::string& path);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -133,7 +133,6 @@ private:
     bool fill();
 
     int fd_ = -1;
-    bool seekable_ = true;
     // buffer_[0, end_) holds the file's bytes from offset start_ on; pos_ is
     // the next byte to take, so start_ + pos_ is the 0-based file position.
     std::vector<char> buffer_;

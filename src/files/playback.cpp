@@ -9,6 +9,7 @@
 #include "link/messagehandler.h"
 #include "platform/palette.h"
 #include "platform/text.h"
+#include "platform/userfile.h"
 
 namespace nb {
 
@@ -277,6 +278,18 @@ void Playback::openSelection(const std::string& fileName) {
     if (parts.empty() || parts[0].empty()) return;  // nothing chosen: as Cancel
     if (parts.size() > static_cast<std::size_t>(std::numeric_limits<int16_t>::max()))
         parts.resize(static_cast<std::size_t>(std::numeric_limits<int16_t>::max()));
+
+    // A pipe, a device or a folder is refused before anything changes: the
+    // file being played (if any) goes on as it was. Reading a pipe would stop
+    // the window whenever its writer pauses, and it has no positions to step
+    // back or rewind to.
+    try {
+        if (parts.size() == 1) userFileExists(parts[0]);
+        for (std::size_t i = 1; i < parts.size(); ++i) userFileExists(joinPath(parts[0], parts[i]));
+    } catch (...) {
+        report(std::current_exception());
+        return;
+    }
 
     state_.OfflineFiles = std::move(parts);
     state_.OfflineFileCount = static_cast<int16_t>(state_.OfflineFiles.size());

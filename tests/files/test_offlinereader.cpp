@@ -1,8 +1,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
-#include <thread>
+#include <unistd.h>
 
 #include "test_util.h"
 #include <string>
@@ -669,21 +668,32 @@ TEST_F(OfflineReaderTest, BodyLimitHoldsAtEveryBlockBoundary) {
     }
 }
 
-// A pipe has no positions to read at: it is read as it comes, and moving
-// back in it is refused rather than reading something else.
-TEST_F(OfflineReaderTest, PipeIsReadAsItComes) {
-    const std::string path = dir.path().toStdString() + "/pipe.dat";
-    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-    const std::string first = header() + record("-2026-12-14 12:00:15", nxMessage("A"));
-    const std::string bytes = first + record("-2026-12-14 12:00:30", nxMessage("B"));
-    std::thread writer([&] { testutil::writeFile(path, bytes); });
-    OfflineReader r(kNX17, 64);
-    r.openPlaybackFile(path);  // returns once the writer has opened its end
-    EXPECT_EQ(next(r).message, nxMessage("A") + CRLF);
-    const Read b = next(r);
-    EXPECT_EQ(b.message, nxMessage("B") + CRLF);
-    EXPECT_EQ(b.position, static_cast<int64_t>(first.size()) + 1);
-    EXPECT_EQ(next(r).result, kOfflineNone);
-    EXPECT_FALSE(r.seek(1));
-    writer.join();
+// Only a regular file is played. A named pipe (no writer yet, or one that
+// waits for a reader) and another pipe are refused at once, without waiting
+// for the other end and without reading a byte of it.
+TEST_F(OfflineReaderTest, APipeIsRefusedAtOnce) {
+    const std::string fifo = dir.path().toStdString() + "/pipe.dat";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string bytes = header() + record("-2026-12-14 12:00:15", nxMessage("A"));
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+
+    for (const std::string& path : {fifo, "/proc/self/fd/" + std::to_string(ends[0])}) {
+        SCOPED_TRACE(path);
+        OfflineReader r(kNX17, 64);
+        try {
+            r.openPlaybackFile(path);
+            ADD_FAILURE() << "opened";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number, kErrBadFileMode);
+            EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(r.isOpen());
+    }
+    char first = 0;
+    EXPECT_EQ(::read(ends[0], &first, 1), 1);
+    EXPECT_EQ(first, bytes[0]) << "the pipe was read";
+    ::close(ends[0]);
+    ::close(ends[1]);
 }

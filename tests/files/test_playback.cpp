@@ -3,6 +3,8 @@
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "test_util.h"
 #include <map>
@@ -512,6 +514,65 @@ TEST_F(PlaybackTest, MissingFileIsReportedAndTheEntryUndone) {
     EXPECT_FALSE(called("stopClock"));
     EXPECT_FALSE(pb.offlineFileOpen());
     EXPECT_TRUE(forward.empty());
+}
+
+// A named pipe or another pipe chosen as the off-line file is refused with a
+// message before anything changes: the choice returns at once (no wait for a
+// writer), on-line mode stays on-line, and a file already being played stays
+// open with its graph, caption and message numbers as they were.
+TEST_F(PlaybackTest, APipeChosenAsTheOffLineFileIsRefusedBeforeAnythingChanges) {
+    const std::string fifo = path("pipe.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const std::string bytes = logFile(3);
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    const std::string procPipe = "/proc/self/fd/" + std::to_string(ends[0]);
+
+    auto expectRefused = [&](const std::string& chosen) {
+        SCOPED_TRACE(chosen);
+        const auto callsBefore = calls;
+        const auto menuEnabledBefore = menuEnabled;
+        const auto buttonEnabledBefore = buttonEnabled;
+        const std::string captionBefore = caption, timeBefore = timeLabel;
+        const std::string fileBefore = pb.state().OfflineFileName;
+        const int numberBefore = pb.state().OfflineMsgNumber;
+        const bool openBefore = pb.offlineFileOpen();
+        const long long columnsBefore = columns;
+        const bool fileOpenMark = menus.mnuFileOpen;
+        errors.clear();
+        pb.openSelection(chosen);
+        EXPECT_EQ(errors, std::vector<int>{kErrBadFileMode});
+        EXPECT_EQ(calls, callsBefore) << "the graph, the clock or the window was touched";
+        EXPECT_EQ(columns, columnsBefore);
+        EXPECT_EQ(timeLabel, timeBefore);
+        EXPECT_EQ(caption, captionBefore);
+        EXPECT_EQ(menuEnabled, menuEnabledBefore);
+        EXPECT_EQ(buttonEnabled, buttonEnabledBefore);
+        EXPECT_EQ(menus.mnuFileOpen, fileOpenMark);
+        EXPECT_EQ(pb.offlineFileOpen(), openBefore);
+        EXPECT_EQ(pb.state().OfflineFileName, fileBefore);
+        EXPECT_EQ(pb.state().OfflineMsgNumber, numberBefore);
+    };
+
+    // On-line: nothing is entered.
+    for (const std::string& chosen : {fifo, procPipe}) expectRefused(chosen);
+    EXPECT_FALSE(pb.offlineFileOpen());
+
+    // Off-line with a file played: it stays, and so does its selection of
+    // several files when one of them is a pipe.
+    pb.openSelection(write("a.dat", logFile(3)));
+    ASSERT_TRUE(pb.offlineFileOpen());
+    ASSERT_EQ(forward.size(), 3u);
+    const std::string several = path("") + std::string(1, '\0') + "b.dat" + std::string(1, '\0') + "pipe.dat";
+    write("b.dat", logFile(2));
+    for (const std::string& chosen : {fifo, procPipe, several}) expectRefused(chosen);
+    pb.stepBackOffline();
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 2) << "the open file no longer steps back";
+
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 TEST_F(PlaybackTest, FailureAfterTheClockStoppedReturnsFullyOnLine) {
