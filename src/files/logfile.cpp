@@ -89,11 +89,6 @@ std::string headerLines(OleDate t) {
 
 std::string trailerLine(OleDate t) { return "-File Closed: " + dateTimeText(t) + kCrLf; }
 
-std::string freeSpaceText(long long freeBytes) {
-    if (freeBytes >= kLowDiskBytes) return "LOG ON";
-    return std::to_string(freeBytes / 1'000'000) + "MB free";
-}
-
 int32_t getDiskFreeBytes(const DiskSpace& disk, const std::string& folder) {
     const std::string where = folder.empty() ? std::string(".") : folder;
     const auto free = disk.freeBytes(where);
@@ -311,21 +306,6 @@ void LogFiles::rollLogSliceIfDue() {
 long long LogFiles::logDriveFreeBytes() const {
     if (!on_) throw RuntimeError(kErrBadFileMode, "Logging is off");
     return getDiskFreeBytes(disk_, state.LogDrive);
-}
-
-void LogFiles::clockLogStep() {
-    if (on_) {
-        rollLogSliceIfDue();
-        try {
-            panels_.setLogPanel(freeSpaceText(logDriveFreeBytes()), kColourBlack);
-        } catch (...) {
-        }
-        return;
-    }
-    try {
-        if (panels_.logPanelText() != "DISK FULL") panels_.setLogPanel("LOG OFF", kColourBlack);
-    } catch (...) {
-    }
 }
 
 void LogFiles::closeAtShutdown() {

@@ -24,7 +24,6 @@
 namespace nb {
 
 inline constexpr const char* kZipNotFoundText = "File Error. Zip application possibly not found.";
-inline constexpr long long kLowDiskBytes = 6'000'000;
 
 // --- pure pieces -------------------------------------------------------------
 std::string logFileName(const std::string& fileChar, OleDate now);
@@ -43,9 +42,6 @@ std::string timeStampLine(OleDate t);
 std::string logRecord(OleDate t, const std::string& message);
 std::string headerLines(OleDate t);   // both header lines with their CR LF
 std::string trailerLine(OleDate t);   // "-File Closed: <date> <time>" CR LF
-// The Log panel text for a free-byte count: "LOG ON" from 6,000,000 up,
-// otherwise the whole megabytes directly followed by "MB free".
-std::string freeSpaceText(long long freeBytes);
 // GetDiskFreeBytes: free bytes of the folder's file system, capped at
 // 2,000,000,000; throws RuntimeError when the folder cannot be queried.
 int32_t getDiskFreeBytes(const DiskSpace& disk, const std::string& folder);
@@ -130,11 +126,9 @@ public:
     // Appends to the status file while logging is on and Status_Log is 1;
     // returns false when nothing could be written (the writing Part decides).
     bool writeStatusText(const std::string& text);
-    // Step 5 of the one-second clock: the slice change and the Log panel.
-    // Each statement is guarded: a failure is skipped silently.
-    void clockLogStep();
-    // The two pieces of that step for a clock that drives them itself:
-    // the slice change when the current slice has ended (errors silenced),
+    // What the one-second clock does with the log each second while logging
+    // (it also sets the Log panel from the free bytes): the slice change
+    // when the current slice has ended (errors silenced),
     void rollLogSliceIfDue();
     // and the free bytes of LogDrive. Throws when logging is no longer on
     // (a slice change that could not open the next file) so that the Log

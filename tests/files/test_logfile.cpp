@@ -1,5 +1,9 @@
+#include "app/roadadapters.h"
 #include "files/logfile.h"
 #include "files/windowtitle.h"
+#include "link/receiveclock.h"
+#include "link/serialline.h"
+#include "road_fakes.h"
 #include "test_util.h"
 
 #include <QTemporaryDir>
@@ -79,18 +83,11 @@ TEST(LogSlices, NameStartAndLengthFollowFileLength) {
     EXPECT_TRUE(sliceEnded(at(12, 0), sixHours, at(18, 0, 0)));
 }
 
-TEST(LogSlices, PathsStatusNamesAndFreeSpaceTexts) {
+TEST(LogSlices, PathsStatusNamesAndFreeSpace) {
     EXPECT_EQ(joinPath("/data/logs", "A6121314.DAT"), "/data/logs/A6121314.DAT");
     EXPECT_EQ(joinPath("/data/logs/", "A6121314.DAT"), "/data/logs/A6121314.DAT");
     EXPECT_EQ(joinPath("", "A6121314.DAT"), "A6121314.DAT");
     EXPECT_EQ(statusFileName("/d/A6121314.DAT"), "/d/A6121314.sta");
-
-    const struct {
-        long long bytes;
-        const char* text;
-    } cases[] = {{2'000'000'000, "LOG ON"}, {6'000'000, "LOG ON"}, {5'999'999, "5MB free"},
-                 {5'300'000, "5MB free"}, {999'999, "0MB free"},  {0, "0MB free"}};
-    for (const auto& c : cases) EXPECT_EQ(freeSpaceText(c.bytes), c.text) << c.bytes;
 
     FakeDiskSpace disk;
     disk.byFolder["/big"] = 3'000'000'000ULL;
@@ -118,7 +115,14 @@ protected:
         settings.Log_File_Path = folder;
         clock.set(at(14, 20));
         logs = std::make_unique<LogFiles>(settings, menus, panels, clock, writer, starter, disk, hooks());
+        logRoad = std::make_unique<LogFilesRoad>(*logs);
+        receiveClock = std::make_unique<ReceiveClock>(
+            line, clock, settings, params, current, link, panels,
+            ReceiveRoad{sink, road.values, *logRoad, road.modem, road.playback, road.graph});
     }
+    // One second of the receive clock, wired to the log files as the program
+    // wires it: the slice change and the Log panel come only this way.
+    void clockTick() { receiveClock->tick(); }
     LogHooks hooks() {
         LogHooks h;
         h.menuStateChanged = [this] { ++menuChanges; };
@@ -145,6 +149,14 @@ protected:
     FakeDiskSpace disk;
     std::unique_ptr<LogFiles> logs;
     MenuState menus;
+    FakeSerialLine line;  // the port stays closed
+    InstrumentParams params;
+    CurrentMessage current;
+    LinkState link;
+    testutil::RoadFakes road;
+    testutil::FakeSink sink;
+    std::unique_ptr<LogFilesRoad> logRoad;
+    std::unique_ptr<ReceiveClock> receiveClock;
     int menuChanges = 0;
     std::string caption = "NUBIRON - Port 1";
     int captionChanges = 0;
@@ -185,10 +197,10 @@ TEST_F(LogFilesTest, RecordOfALongMessageIsStoredByteForByte) {
 TEST_F(LogFilesTest, SliceEndSwitchesToTheNextFileAtTheBoundary) {
     logs->mnuLogOnClick();
     clock.set(at(17, 59, 59));
-    logs->clockLogStep();
+    clockTick();
     EXPECT_EQ(logs->state.LogFileName, file("A6121314.DAT"));
     clock.set(at(18, 0, 0));
-    logs->clockLogStep();
+    clockTick();
     EXPECT_EQ(logs->state.LogFileName, file("A6121318.DAT"));
     EXPECT_EQ(readFile(file("A6121314.DAT")), headerLines(at(14, 20)) + trailerLine(at(18, 0)));
     EXPECT_EQ(readFile(file("A6121318.DAT")), headerLines(at(18, 0)));
@@ -197,7 +209,7 @@ TEST_F(LogFilesTest, SliceEndSwitchesToTheNextFileAtTheBoundary) {
     EXPECT_EQ(panels.log, "LOG ON");
 
     disk.fallback = 5'300'000;
-    logs->clockLogStep();
+    clockTick();
     EXPECT_EQ(panels.log, "5MB free");
 }
 
@@ -230,7 +242,7 @@ TEST_F(LogFilesTest, DiskFullStopsLoggingWithoutTrailer) {
 
     writer.failWith.reset();
     logs->mnuLogOffClick();  // already off: no trailer
-    logs->clockLogStep();    // the clock leaves "DISK FULL" standing
+    clockTick();    // the clock leaves "DISK FULL" standing
     EXPECT_EQ(panels.log, "DISK FULL");
     EXPECT_EQ(readFile(file("A6121314.DAT")), before);
 }
@@ -341,7 +353,7 @@ TEST_F(LogFilesTest, MissingZipProgramIsReportedUnlessTheSliceChangeRuns) {
 
     logs->mnuLogOnClick();
     clock.set(at(18, 0));
-    logs->clockLogStep();  // slice change: silent
+    clockTick();  // slice change: silent
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_TRUE(logs->loggingOn());
 
@@ -428,12 +440,12 @@ TEST_F(LogFilesTest, SliceChangeThatCannotOpenTheNextFileLeavesLoggingOffQuietly
     logs->mnuLogOnClick();
     std::filesystem::remove_all(folder);
     clock.set(at(18, 0));
-    logs->clockLogStep();
+    clockTick();
     EXPECT_FALSE(logs->loggingOn());
     EXPECT_EQ(panels.log, "LOG OFF");
     EXPECT_TRUE(errorBoxes.empty());
     EXPECT_EQ(logs->state.LogFileNum, 0);
-    // A clock that asks for the free space itself gets no "LOG ON" either.
+    // The free space of a log that is no longer written is not asked for.
     EXPECT_THROW(logs->logDriveFreeBytes(), RuntimeError);
 }
 

@@ -363,10 +363,12 @@ TEST(ReceiveClockPort, CarrierIsReadOnlyWithAModem) {
 }
 
 TEST_F(ReceiveClockTest, LogPanel) {
-    EXPECT_EQ(ReceiveClock::diskFreeText(6000000), "LOG ON");
-    EXPECT_EQ(ReceiveClock::diskFreeText(5999999), "5MB free");
-    EXPECT_EQ(ReceiveClock::diskFreeText(5300000), "5MB free");
-    EXPECT_EQ(ReceiveClock::diskFreeText(999999), "0MB free");
+    const struct {
+        long long bytes;
+        const char* text;
+    } cases[] = {{2'000'000'000, "LOG ON"}, {6'000'000, "LOG ON"}, {5'999'999, "5MB free"},
+                 {5'300'000, "5MB free"}, {999'999, "0MB free"},  {0, "0MB free"}};
+    for (const auto& c : cases) EXPECT_EQ(ReceiveClock::diskFreeText(c.bytes), c.text) << c.bytes;
 
     rc.tick();
     EXPECT_EQ(panels.text("Log"), "LOG OFF");
