@@ -1,6 +1,7 @@
 // The main window's commands: the menus and toolbar, the one dispatcher,
 // the message windows and the status dialog.
 #include <QMenu>
+#include <QMessageBox>
 #include <QUrl>
 
 #include "app/help.h"
@@ -57,7 +58,16 @@ void MainWindow::buildMenus() {
 
 void MainWindow::openHelpAt(const std::string& section) {
     const QString problem = openHelp(help.document, section, help.viewer);
-    if (!problem.isEmpty()) showMessage(problem.toStdString());
+    if (problem.isEmpty()) return;
+    // The text names a path already decoded as the file system names it, so
+    // it goes to the box as it is; the byte-text road would show each byte
+    // of a non-ASCII folder name as a character of its own.
+    if (messageBoxHook) {
+        messageBoxHook(problem.toStdString());
+        return;
+    }
+    if (reportWithoutBox(problem.toStdString())) return;
+    QMessageBox::information(this, "NUBIRON", problem);
 }
 
 // frmSkyCond and its link: the link takes the status bar's sky hooks and

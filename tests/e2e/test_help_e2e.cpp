@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <string>
@@ -107,6 +109,28 @@ TEST_F(HelpKeyTest, F1OnThePortAndOffLineItemsOpensTheirSection) {
     w->runCommand(Command::Contents);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], std::make_pair(document, std::string()));
+}
+
+// A help document that is not there is named in the box as the folder is
+// named on disk, not as its bytes read one by one.
+TEST_F(HelpKeyTest, AMissingDocumentIsNamedInTheBoxAsOnDisk) {
+    ASSERT_TRUE(w->startedOk());
+    w->messageBoxHook = nullptr;
+    w->help.document = helpDocumentPath(dir.path().toStdString() + "/Z\xC3\xBCrich");
+    QString shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll.stop();
+        shown = box->text();
+        box->accept();
+    });
+    poll.start();
+    w->runCommand(Command::Contents);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(shown.contains(QString::fromUtf8("/Z\xC3\xBCrich/nubiron-help.html"))) << shown.toStdString();
 }
 
 }  // namespace
