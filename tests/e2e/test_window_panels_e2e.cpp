@@ -22,6 +22,7 @@
 #include "platform/pty.h"
 #include "sim/generator.h"
 #include "test_util.h"
+#include "windowsettle.h"
 
 using namespace nb;
 
@@ -65,20 +66,19 @@ private:
     std::set<QObject*> watched, painted;
 };
 
-// The window's first showing lasts past show(): the layout pass starts the
-// debounced replot, whose timer repaints the graphs on each run until it has
-// replotted. Once it has stopped, a repaint of every watched widget asked for
-// then is painted in one pass with whatever was still pending. The clock line
-// retakes its picture of what lies behind it after that pass (the frame's
-// painting shows in it); the window has settled once a repaint of the clock
-// line alone paints nothing else.
+// The window's first showing lasts past show(): the replot after its layout
+// repaints the graphs until it has run. Once it has, a repaint of every
+// watched widget asked for then is painted in one pass with whatever was
+// still pending. The clock line retakes its picture of what lies behind it
+// after that pass (the frame's painting shows in it); the window has settled
+// once a repaint of the clock line alone paints nothing else.
 void waitForFirstShowing(MainWindow& w, QWidget* clockLine, const std::vector<QWidget*>& others) {
     const QTimer& replot = w.core().resizeTimer;
     // A layout pass while this waits (one queued by the showing) starts the
     // replot again: the wait starts again with it.
     for (int round = 0; round == 0 || replot.isActive(); ++round) {
         ASSERT_LT(round, 10) << "the window keeps laying itself out";
-        ASSERT_TRUE(testutil::waitUntil([&] { return !replot.isActive(); })) << "the replot after the layout";
+        ASSERT_TRUE(testutil::waitForReplotAfterLayout(w));
         PaintCounter all;
         for (QWidget* widget : others)
             if (widget->isVisible()) {  // a hidden widget is never painted
