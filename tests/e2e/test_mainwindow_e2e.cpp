@@ -25,6 +25,7 @@
 #include "platform/pty.h"
 #include "sim/generator.h"
 #include "test_util.h"
+#include "windowsettle.h"
 
 using namespace nb;
 
@@ -231,7 +232,9 @@ TEST_F(MainWindowE2E, LoggedFilePlaysBackThroughTheWindow) {
     w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
     w.resize(900, 600);
     w.show();
-    QCoreApplication::processEvents();
+    // The replot after the first layout would clear what the file draws: the
+    // played file is not in the column history it draws again.
+    ASSERT_TRUE(testutil::waitForReplotAfterLayout(w));
     w.playback().openSelection(log);  // opening plays the file to its end
     ASSERT_TRUE(w.playback().offlineFileOpen());
     QCoreApplication::processEvents();

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "app/mainwindow.h"
@@ -20,6 +22,7 @@
 #include "platform/pty.h"
 #include "sim/generator.h"
 #include "test_util.h"
+#include "windowsettle.h"
 
 using namespace nb;
 
@@ -39,18 +42,61 @@ bool rendersColour(QWidget* w, QRgb colour) {
     return false;
 }
 
-// Counts the paint events of the widgets it watches.
+// Counts the paint events of the widgets it watches, and which of them have
+// been painted.
 class PaintCounter : public QObject {
 public:
-    void watch(QWidget* w) { w->installEventFilter(this); }
+    void watch(QWidget* w) {
+        w->installEventFilter(this);
+        watched.insert(w);
+    }
+    bool allPainted() const { return painted == watched; }
     int paints = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint) ++paints;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++paints;
+            painted.insert(o);
+        }
         return false;
     }
+
+private:
+    std::set<QObject*> watched, painted;
 };
+
+// The window's first showing lasts past show(): the replot after its layout
+// repaints the graphs until it has run. Once it has, a repaint of every
+// watched widget asked for then is painted in one pass with whatever was
+// still pending. The clock line retakes its picture of what lies behind it
+// after that pass (the frame's painting shows in it); the window has settled
+// once a repaint of the clock line alone paints nothing else.
+void waitForFirstShowing(MainWindow& w, QWidget* clockLine, const std::vector<QWidget*>& others) {
+    const QTimer& replot = w.core().resizeTimer;
+    // A layout pass while this waits (one queued by the showing) starts the
+    // replot again: the wait starts again with it.
+    for (int round = 0; round == 0 || replot.isActive(); ++round) {
+        ASSERT_LT(round, 10) << "the window keeps laying itself out";
+        ASSERT_TRUE(testutil::waitForReplotAfterLayout(w));
+        PaintCounter all;
+        for (QWidget* widget : others)
+            if (widget->isVisible()) {  // a hidden widget is never painted
+                all.watch(widget);
+                widget->update();
+            }
+        ASSERT_TRUE(testutil::waitUntil([&] { return all.allPainted(); })) << "the first showing painted";
+        PaintCounter alone;
+        alone.watch(clockLine);
+        for (int pass = 0;; ++pass) {
+            ASSERT_LT(pass, 10) << "the clock line keeps painting what lies behind it";
+            all.paints = alone.paints = 0;
+            clockLine->update();
+            ASSERT_TRUE(testutil::waitUntil([&] { return alone.paints > 0; }));
+            if (all.paints == 0) break;
+        }
+    }
+}
 
 const QRgb kRedRgb = qRgb(128, 0, 0);
 const QRgb kGreenRgb = qRgb(0, 128, 0);
@@ -264,10 +310,16 @@ TEST_F(WindowPanels, AQuietSecondRepaintsOnlyTheClock) {
     QLabel* dateTime = widget(*w, "lblDateTime");
     ASSERT_TRUE(dateTime);
     PaintCounter graphs, frame, clockLine;
-    for (const char* name : {"picCombination", "picLines", "picXLabels", "picYLabels", "picXLabelsBack", "picYLabelsBack"})
-        graphs.watch(widget<QWidget>(*w, name));
-    frame.watch(widget<QWidget>(*w, "fraValues"));
+    std::vector<QWidget*> others;
+    for (const char* name : {"picCombination", "picLines", "picXLabels", "picYLabels", "picXLabelsBack", "picYLabelsBack"}) {
+        others.push_back(widget<QWidget>(*w, name));
+        graphs.watch(others.back());
+    }
+    others.push_back(widget<QWidget>(*w, "fraValues"));
+    frame.watch(others.back());
     clockLine.watch(dateTime);
+    waitForFirstShowing(*w, dateTime, others);
+    ASSERT_FALSE(HasFatalFailure());
 
     for (int second = 1; second <= 3; ++second) {
         // Every update asked for in a tick is painted in one pass: once the
