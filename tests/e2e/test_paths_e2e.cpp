@@ -28,8 +28,13 @@ void chooseInNextFileDialog(QTimer& poll, const std::string& path) {
     QObject::connect(&poll, &QTimer::timeout, [&poll, path] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
-        poll.stop();
+        // The dialog lists its folder on a thread of its own: until that
+        // listing has come in, a file chosen in it may not be taken, and
+        // Open with nothing chosen leaves the dialog open. Choose again on
+        // the next tick until the dialog holds the file.
         dialog->selectFile(shown(path));
+        if (dialog->selectedFiles() != QStringList{shown(path)}) return;
+        poll.stop();
         static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as the Open button does
     });
     poll.start();
