@@ -24,12 +24,9 @@ std::string installedHelpDocumentPath() {
 }
 
 std::optional<std::string> helpSection(Command command) {
-    switch (command) {
-        case Command::OpenPort:
-        case Command::ClosePort: return "port";
-        case Command::FileOpen: return "offline";
-        default: return std::nullopt;
-    }
+    const char* section = commandRow(command).item.helpSection;
+    if (!section) return std::nullopt;
+    return section;
 }
 
 QUrl helpUrl(const std::string& path, const std::string& section) {

@@ -26,7 +26,8 @@ std::string helpDocumentPath(const std::string& programFolder);
 std::string installedHelpDocumentPath();
 
 // The section (the anchor in the document) that F1 on the menu item of
-// `command` opens; nullopt for an item without a section of its own.
+// `command` opens, as its row in the command table names it; nullopt for an
+// item without a section of its own.
 std::optional<std::string> helpSection(Command command);
 
 // The document at `path` as a URL, at `section` when one is given.

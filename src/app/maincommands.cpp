@@ -1,5 +1,6 @@
 // The main window's commands: the menus and toolbar, the one dispatcher,
-// the message windows and the status dialog.
+// what the rows of the command table run, the message windows and the
+// status dialog.
 #include <QMenu>
 #include <QMessageBox>
 #include <QUrl>
@@ -18,15 +19,10 @@ namespace nb {
 
 namespace {
 
-// Every command of the menus and the toolbar.
+// Every command of the table: each has what it runs.
 std::set<Command> availableCommands() {
     std::set<Command> all;
-    for (const MenuDef& m : menuTree())
-        for (const MenuItemDef& item : m.items)
-            if (item.command) all.insert(*item.command);
-    for (const ToolbarButtonDef& b : toolbarButtons())
-        if (b.command) all.insert(*b.command);
-    all.insert(Command::LogOff);
+    for (const CommandRow& row : commandRows()) all.insert(row.command);
     return all;
 }
 
@@ -104,7 +100,8 @@ void MainWindow::buildMessageWindows() {
 // show the record afterwards, whoever ran the command.
 void MainWindow::runCommand(Command c) {
     try {
-        dispatch(c);
+        dispatchCommand(c, *this);
+        refreshPictures();
     } catch (const RuntimeError& e) {
         showErrorBox(e);
     } catch (...) {
@@ -113,56 +110,42 @@ void MainWindow::runCommand(Command c) {
     if (!shuttingDown_) showMenuState();
 }
 
-void MainWindow::dispatch(Command c) {
-    ProgramCore& k = *core_;
-    if (const auto dialog = modalDialogFor(c)) {
-        runSettingsDialog(*dialog);
-        refreshPictures();
-        return;
-    }
-    switch (c) {
-        case Command::OpenPort: k.port->mnuOpenPortClick(); break;
-        case Command::ClosePort: k.port->mnuClosePortClick(); break;
-        case Command::LogOn: k.logCommand(true); break;
-        case Command::LogOff: k.logCommand(false); break;
-        case Command::FileOpen: k.playback->openOfflineFile(); break;
-        case Command::SaveSettingsNow: saveSettingsNow(); break;
-        case Command::SaveSettings: k.menuState.mnuSaveSettings = !k.menuState.mnuSaveSettings; break;
-        case Command::Restore: restoreSettings(); break;
-        case Command::Exit: shutdownAndQuit(); break;
-        case Command::LinePlot: k.views->mnuLinePlotClick(); break;
-        case Command::Points: k.views->mnuPointsClick(); break;
-        case Command::Cloudhit: k.views->showCloudHitView(); break;
-        case Command::SplitScreen: k.views->mnuSplitScreenClick(); break;
-        case Command::ToggleGrid: k.views->toggleGrid(); break;
-        case Command::AutoPrint: k.views->mnuAutoPrintClick(); break;
-        case Command::Excel: k.excel->mnuExcelClick(); break;
-        case Command::CopyPicture: copyGraph(); break;
-        case Command::PrintGraph: printing_->mnuPrintGraphClick(); break;
-        case Command::PrintScreen: printScreen(); break;
-        case Command::PrintSetup:
-            // The system's print dialog is modal like the settings dialogs;
-            // the sky window kept on top is treated as for them.
-            opener_->open(ModalDialog::Start, [this] { printing_->mnuPrintSetupClick(this); });
-            break;
-        case Command::SkyCond: skyLink_->toggleSkyCondWindow(); break;
-        case Command::ShowMessage: showMessageWindow(); break;
-        case Command::ShowStatus: showStatusDialog(); break;
-        case Command::OpenTerminal: openTerminal(); break;
-        case Command::Contents: openHelpAt({}); break;
-        case Command::GoToStartOfFile: k.playback->goToStartOfFile(); break;
-        case Command::StepBackOffline: k.playback->stepBackOffline(); break;
-        case Command::StepForwardOffline: k.playback->stepForwardOffline(); break;
-        case Command::PlayOfflineFile: k.playback->playOfflineFile(); break;
-        case Command::StopPlayback: k.playback->stop(); break;
-        case Command::CloseOfflineFile: k.playback->closeOfflineFile(); break;
-        default: break;
-    }
-    refreshPictures();
+// What the rows of the command table run.
+
+void MainWindow::mnuOpenPortClick() { core_->port->mnuOpenPortClick(); }
+void MainWindow::mnuClosePortClick() { core_->port->mnuClosePortClick(); }
+void MainWindow::mnuFileOpenClick() { core_->playback->openOfflineFile(); }
+void MainWindow::mnuExcelClick() { core_->excel->mnuExcelClick(); }
+void MainWindow::mnuPrintGraphClick() { printing_->mnuPrintGraphClick(); }
+void MainWindow::mnuAutoPrintClick() { core_->views->mnuAutoPrintClick(); }
+
+// The system's print dialog is modal like the settings dialogs; the sky
+// window kept on top is treated as for them.
+void MainWindow::mnuPrintSetupClick() {
+    opener_->open(ModalDialog::Start, [this] { printing_->mnuPrintSetupClick(this); });
 }
 
+void MainWindow::mnuSaveSettingsNowClick() { saveSettingsNow(); }
+void MainWindow::mnuSaveSettingsClick() { core_->menuState.mnuSaveSettings = !core_->menuState.mnuSaveSettings; }
+void MainWindow::mnuExitClick() { shutdownAndQuit(); }
+void MainWindow::mnuLogOnClick() { core_->logCommand(true); }
+void MainWindow::mnuLogOffClick() { core_->logCommand(false); }
+void MainWindow::mnuLinePlotClick() { core_->views->mnuLinePlotClick(); }
+void MainWindow::mnuPointsClick() { core_->views->mnuPointsClick(); }
+void MainWindow::mnuCloudhitClick() { core_->views->showCloudHitView(); }
+void MainWindow::mnuSplitScreenClick() { core_->views->mnuSplitScreenClick(); }
+void MainWindow::mnuSkyCondClick() { skyLink_->toggleSkyCondWindow(); }
+void MainWindow::mnuContentsClick() { openHelpAt({}); }
+void MainWindow::toggleGrid() { core_->views->toggleGrid(); }
+void MainWindow::goToStartOfFile() { core_->playback->goToStartOfFile(); }
+void MainWindow::stepBackOffline() { core_->playback->stepBackOffline(); }
+void MainWindow::stepForwardOffline() { core_->playback->stepForwardOffline(); }
+void MainWindow::playOfflineFile() { core_->playback->playOfflineFile(); }
+void MainWindow::stopPlayback() { core_->playback->stop(); }
+void MainWindow::closeOfflineFile() { core_->playback->closeOfflineFile(); }
+
 // mnuShowMessage: the window, and during playback the message on show.
-void MainWindow::showMessageWindow() {
+void MainWindow::mnuShowMessageClick() {
     ProgramCore& k = *core_;
     frmDebug_->showWindow();
     k.menuState.mnuShowMessage = true;
@@ -171,7 +154,7 @@ void MainWindow::showMessageWindow() {
 
 // frmTerminal lives on this stack until its modal run returns, so no event
 // handler of it is cut short; the core forgets it before it goes.
-void MainWindow::openTerminal() {
+void MainWindow::mnuOpenTerminalClick() {
     terminal_->open([this] {
         ProgramCore& k = *core_;
         TerminalWindow term(*k.com, *terminalPort_, k.clock, this,
@@ -185,7 +168,7 @@ void MainWindow::openTerminal() {
     });
 }
 
-void MainWindow::showStatusDialog() {
+void MainWindow::mnuShowStatusClick() {
     frmStatus_->showDialog();
     core_->menuState.mnuShowStatus = true;
 }

@@ -18,7 +18,7 @@
 
 namespace nb {
 
-void MainWindow::runSettingsDialog(ModalDialog dialog) {
+void MainWindow::openModalDialog(ModalDialog dialog) {
     ProgramCore& k = *core_;
     switch (dialog) {
         case ModalDialog::CType: opener_->open(dialog, [this] { runCTypeDialog(); }); break;

@@ -145,7 +145,7 @@ void MainWindow::saveSettingsNow() {
     }
 }
 
-void MainWindow::restoreSettings() {
+void MainWindow::mnuRestoreClick() {
     ProgramCore& k = *core_;
     if (auto refusal = restoreRefusal(k.com->portOpen(), k.playback->offlineFileOpen())) {
         showMessage(*refusal);

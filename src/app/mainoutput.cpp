@@ -48,10 +48,10 @@ void MainWindow::buildOutput() {
     k.printGraph = [this] { return printing_->printGraph(); };
 }
 
-void MainWindow::copyGraph() {
+void MainWindow::mnuCopyPictureClick() {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) pictures_->copyToClipboard(core_->menuState, *clipboard);
 }
 
-void MainWindow::printScreen() { printing_->mnuPrintScreenClick(grab().toImage()); }
+void MainWindow::mnuPrintScreenClick() { printing_->mnuPrintScreenClick(grab().toImage()); }
 
 }  // namespace nb

@@ -2,7 +2,9 @@
 // frmMain: the main window, a switchboard. The program's records and logic
 // live in ProgramCore; this window shows them through its widgets, runs the
 // commands of its menus and toolbar, lays itself out, and carries out what
-// the logic asks of a window (WindowEffects).
+// the logic asks of a window (WindowEffects). What each command runs is
+// named by its row in the command table (app/menutable.h) and implemented
+// here (CommandActions).
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -40,7 +42,7 @@ class StartDialog;
 class StatusDialog;
 class StatusMessageWindow;
 
-class MainWindow : public QMainWindow, private WindowEffects {
+class MainWindow : public QMainWindow, private WindowEffects, private CommandActions {
     Q_OBJECT
 public:
     // `commandLine`: the program's one argument (a settings-file number), or "".
@@ -114,7 +116,6 @@ private:
     // Start-up and end (mainlifecycle.cpp)
     void formLoad(const std::string& commandLine);
     void saveSettingsNow();
-    void restoreSettings();
     void installSignalHandlers();
     void terminationSignalled();
     void runShutdown();
@@ -125,20 +126,48 @@ private:
     // Commands (maincommands.cpp)
     void buildMenus();
     void buildSkyWindow();
-
-    // Pictures, clipboard and printing (mainoutput.cpp)
-    void buildOutput();
-    void copyGraph();
-    void printScreen();
-    void dispatch(Command c);
-    void showMessageWindow();
-    void showStatusDialog();
-    void openTerminal();
     void openHelpAt(const std::string& section);
     void buildMessageWindows();
 
+    // CommandActions: what the menus and the toolbar run (maincommands.cpp,
+    // except where said).
+    void mnuOpenPortClick() override;
+    void mnuClosePortClick() override;
+    void mnuFileOpenClick() override;
+    void mnuExcelClick() override;
+    void mnuPrintGraphClick() override;
+    void mnuAutoPrintClick() override;
+    void mnuPrintScreenClick() override;  // mainoutput.cpp
+    void mnuPrintSetupClick() override;
+    void mnuSaveSettingsNowClick() override;
+    void mnuSaveSettingsClick() override;
+    void mnuRestoreClick() override;  // mainlifecycle.cpp
+    void mnuExitClick() override;
+    void mnuCopyPictureClick() override;  // mainoutput.cpp
+    void mnuLogOnClick() override;
+    void mnuLogOffClick() override;
+    void mnuLinePlotClick() override;
+    void mnuPointsClick() override;
+    void mnuCloudhitClick() override;
+    void mnuSplitScreenClick() override;
+    void mnuSkyCondClick() override;
+    void mnuShowMessageClick() override;
+    void mnuShowStatusClick() override;
+    void mnuOpenTerminalClick() override;
+    void mnuContentsClick() override;
+    void toggleGrid() override;
+    void goToStartOfFile() override;
+    void stepBackOffline() override;
+    void stepForwardOffline() override;
+    void playOfflineFile() override;
+    void stopPlayback() override;
+    void closeOfflineFile() override;
+    void openModalDialog(ModalDialog dialog) override;  // maindialogs.cpp
+
+    // Pictures, clipboard and printing (mainoutput.cpp)
+    void buildOutput();
+
     // Settings dialogs (maindialogs.cpp)
-    void runSettingsDialog(ModalDialog dialog);
     void runCTypeDialog();
     void runPortSettingsDialog();
     void runLogSettingsDialog();

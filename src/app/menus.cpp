@@ -77,9 +77,9 @@ void Menus::setAvailable(std::set<Command> available) {
 
 bool Menus::buttonAvailable(const ToolbarButtonDef& def) const {
     if (!def.command) return false;
-    // "Log" runs either logging command by the state.
-    if (*def.command == Command::LogOn) return available(Command::LogOn) && available(Command::LogOff);
-    return available(*def.command);
+    // A button that runs one of two commands by the state ("Log") needs both.
+    const ButtonDecl& b = commandRow(*def.command).button;
+    return available(*def.command) && (!b.runsWhile || available(b.otherwise));
 }
 
 void Menus::applyEnabled() {

@@ -1,5 +1,5 @@
 #pragma once
-// The builder of frmMain's menu bar and Toolbar1 from the tables of
+// The builder of frmMain's menu bar and Toolbar1 from the command table of
 // app/menutable.h. Every menu item and toolbar button is one QAction made
 // once; a command is handed to the one dispatcher, and the check marks and
 // pressed buttons are then set from MenuState (Qt has already toggled a

@@ -4,19 +4,7 @@
 
 namespace nb {
 
-std::optional<ModalDialog> modalDialogFor(Command command) {
-    switch (command) {
-        case Command::About: return ModalDialog::About;
-        case Command::BackscatterSettings: return ModalDialog::BackScatter;
-        case Command::RozerType: return ModalDialog::CType;
-        case Command::CloudSettings: return ModalDialog::Clouds;
-        case Command::LogSettings: return ModalDialog::SetLog;
-        case Command::PortSettings: return ModalDialog::ConfigScrn;
-        case Command::Startup: return ModalDialog::Start;
-        case Command::SkyCondSettings: return ModalDialog::SkyCondSettings;
-        default: return std::nullopt;
-    }
-}
+std::optional<ModalDialog> modalDialogFor(Command command) { return commandRow(command).runs.dialog; }
 
 bool restoresTopmostAfter(ModalDialog dialog) { return dialog != ModalDialog::SkyCondSettings; }
 

@@ -31,10 +31,8 @@ public:
     void setTop() override {}
 };
 
-// The modal dialogs of the opener family, by their window names.
-enum class ModalDialog { About, BackScatter, CType, Clouds, SetLog, ConfigScrn, Start, SkyCondSettings };
-
-// The dialog a menu command opens; nullopt for a command that opens none.
+// The dialog a menu command opens (its row in the command table says);
+// nullopt for a command that opens none.
 std::optional<ModalDialog> modalDialogFor(Command command);
 
 // Whether the opener makes the sky window topmost again after the dialog:

@@ -1,13 +1,17 @@
 // The off-line playback's wiring into the core: playback gets the records,
 // the log files, the export, the display (through its adapter) and the clock
 // itself; only the main window's effects are hooks.
+#include <stdexcept>
+
 #include "app/programcore.h"
 
 namespace nb {
 
 namespace {
 
-std::optional<Command> menuOf(PlaybackMenu m) {
+// The menu items and toolbar buttons playback switches are those of these
+// commands' rows ("Log" is declared on the row that starts logging).
+Command commandOf(PlaybackMenu m) {
     switch (m) {
         case PlaybackMenu::LogOn: return Command::LogOn;
         case PlaybackMenu::LogOff: return Command::LogOff;
@@ -15,22 +19,24 @@ std::optional<Command> menuOf(PlaybackMenu m) {
         case PlaybackMenu::OpenTerminal: return Command::OpenTerminal;
         case PlaybackMenu::FileOpen: return Command::FileOpen;
     }
-    return std::nullopt;
+    throw std::invalid_argument("playback: unknown menu item");
 }
 
-const char* keyOf(PlaybackButton b) {
+Command commandOf(PlaybackButton b) {
     switch (b) {
-        case PlaybackButton::Start: return "Start";
-        case PlaybackButton::Forward: return "Forward";
-        case PlaybackButton::Back: return "Back";
-        case PlaybackButton::Play: return "Play";
-        case PlaybackButton::Stop: return "Stop";
-        case PlaybackButton::CloseFile: return "CloseFile";
-        case PlaybackButton::OpenPort: return "OpenPort";
-        case PlaybackButton::Log: return "Log";
+        case PlaybackButton::Start: return Command::GoToStartOfFile;
+        case PlaybackButton::Forward: return Command::StepForwardOffline;
+        case PlaybackButton::Back: return Command::StepBackOffline;
+        case PlaybackButton::Play: return Command::PlayOfflineFile;
+        case PlaybackButton::Stop: return Command::StopPlayback;
+        case PlaybackButton::CloseFile: return Command::CloseOfflineFile;
+        case PlaybackButton::OpenPort: return Command::OpenPort;
+        case PlaybackButton::Log: return Command::LogOn;
     }
-    return "";
+    throw std::invalid_argument("playback: unknown toolbar button");
 }
+
+const char* keyOf(PlaybackButton b) { return commandRow(commandOf(b)).button.key; }
 
 }  // namespace
 
@@ -44,11 +50,10 @@ void ProgramCore::buildPlayback() {
     PlaybackHooks p;
     p.chooseFiles = [this](const std::string& preset) { return win_.chooseOfflineFiles(preset); };
     p.setMenuEnabled = [this](PlaybackMenu m, bool enabled) {
-        if (const auto c = menuOf(m)) {
-            win_.setMenuEnabled(*c, enabled);
-            // The port's two items go together.
-            if (*c == Command::OpenPort) win_.setMenuEnabled(Command::ClosePort, enabled);
-        }
+        const Command c = commandOf(m);
+        win_.setMenuEnabled(c, enabled);
+        // The port's two items go together.
+        if (c == Command::OpenPort) win_.setMenuEnabled(Command::ClosePort, enabled);
     };
     p.setButtonEnabled = [this](PlaybackButton b, bool on) { win_.setButtonEnabled(keyOf(b), on); };
     p.setButtonVisible = [this](PlaybackButton b, bool on) { win_.setButtonVisible(keyOf(b), on); };
