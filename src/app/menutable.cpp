@@ -1,6 +1,7 @@
 #include "app/menutable.h"
 
-#include <algorithm>
+#include <array>
+#include <iterator>
 #include <stdexcept>
 
 namespace nb {
@@ -45,7 +46,12 @@ constexpr Runs runs(Procedure procedure) { return {procedure, std::nullopt}; }
 constexpr Runs opens(ModalDialog dialog) { return {nullptr, dialog}; }
 
 // One row per command, in the order of Command. Within a menu the items
-// stand in the order of their rows.
+// stand in the order of their rows. A row reads:
+//   command,
+//   item(menu, item name, caption, check mark) or noItem(),
+//   check(place, key, picture, tool tip, pressed state) / button(place, key,
+//   picture, tool tip) or noButton(),
+//   runs(procedure) or opens(dialog).
 constexpr CommandRow kRows[] = {
     // File
     {C::OpenPort, item("mnuMode", "mnuOpenPort", "&Open Port", &S::mnuOpenPort).help("port"),
@@ -174,6 +180,21 @@ constexpr bool buttonsAreWellFormed() {
     return true;
 }
 
+// No two menu entries, items or separators, share a name.
+constexpr bool menuNamesAreDistinct() {
+    std::array<std::string_view, 2 * std::size(kRows)> names{};
+    size_t n = 0;
+    for (const CommandRow& r : kRows) {
+        if (!r.item.present()) continue;
+        names[n++] = r.item.name;
+        if (r.item.separatorAbove) names[n++] = r.item.separatorAbove;
+    }
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j)
+            if (names[i] == names[j]) return false;
+    return true;
+}
+
 // Every place from 1 to the last holds exactly one separator or button.
 constexpr bool toolbarHasNoGaps() {
     for (int place = 1; place <= kToolbarPlaces; ++place) {
@@ -188,7 +209,9 @@ constexpr bool toolbarHasNoGaps() {
 static_assert(rowsFollowCommands(), "every command has one row, in the order of Command");
 static_assert(everyRowRunsOneThing(), "every row runs a procedure or opens a dialog");
 static_assert(everyRowIsReachable(), "every row has a menu item in a known menu or a toolbar button");
-static_assert(buttonsAreWellFormed(), "buttons have distinct keys, a picture, and a pressed state exactly when they stay pressed");
+static_assert(menuNamesAreDistinct(), "menu items and separators have distinct names");
+static_assert(buttonsAreWellFormed(),
+              "buttons have distinct keys, a picture, and a pressed state exactly when they stay pressed");
 static_assert(toolbarHasNoGaps(), "every toolbar place holds one separator or one button");
 
 }  // namespace
