@@ -5,6 +5,7 @@
 // the logic asks of a window (WindowEffects).
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "app/statusbar.h"
 #include "app/windoweffects.h"
 #include "display/layout.h"
+#include "display/showpacer.h"
 
 namespace nb {
 
@@ -32,6 +34,7 @@ class GraphPictures;
 class Printing;
 class QtPrinter;
 class PortControllerCommands;
+class HeldSkyPanel;
 class SkyPanel;
 class SkyWindow;
 class SkyWindowLink;
@@ -86,6 +89,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // WindowEffects
@@ -93,6 +97,7 @@ private:
     void showMessage(const std::string& text) override;
     void setCaption(const std::string& title, const std::string& path) override;
     void refreshPictures() override;
+    void picturesDrawn() override;
     void showAxisCaptions() override;
     void valuesChanged() override;
     void layOut() override;
@@ -142,11 +147,20 @@ private:
     void showModelCaption();
     void runSkyCondSettingsDialog();
 
+    // Shows the parts the pacer hands over (ShownPart bits).
+    void showParts(unsigned parts);
+
     // Layout
     void layOutPass(LayoutPass pass);
     void splitBarDropped(int left);
     float bandAbove() const;
 
+    // When the widgets show what the core drew, and its wake-up timer;
+    // before the core, which calls them, and gone after it.
+    QTimer showTimer_;
+    std::unique_ptr<ShowPacer> pacer_;
+    // What the core hands the sky panel, shown with the values.
+    std::unique_ptr<HeldSkyPanel> heldSky_;
     std::unique_ptr<ProgramCore> core_;
     SkyPanel* skyPanel_ = nullptr;
     std::unique_ptr<MainWidgets> widgets_;
