@@ -91,17 +91,23 @@ void BM_PlotFullHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotFullHistory)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// Turning the graph's columns into the image a widget shows, after a change.
+// Turning the graph's columns into the image a widget shows, after a change:
+// one more message on a full graph (a new column and a scroll: the columns
+// are put together only where they changed), or every column whitened.
 void BM_GraphImage(benchmark::State& state) {
     Setup u;
     for (int i = 0; i < kWidth; ++i) u.graph.plotGraphColumn(u.profile, -1);
     QImage out;
     for (auto _ : state) {
+        if (state.range(0) == 1)
+            u.graph.plotGraphColumn(u.profile, -1);
+        else
+            u.pic.whiteness(0, 0, kWidth, kHeight);
         u.pic.writeImage(out);
         benchmark::DoNotOptimize(out.constBits());
     }
 }
-BENCHMARK(BM_GraphImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphImage)->Arg(1)->Arg(kWidth)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
