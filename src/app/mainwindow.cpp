@@ -133,6 +133,8 @@ void MainWindow::showParts(unsigned parts) {
         if (skyLink_) skyLink_->instantValuesChanged();
     }
     if ((parts & kShowPanels) && statusView_) statusView_->refresh();
+    if ((parts & kShowStatus) && frmStatus_ && core_->port)
+        frmStatus_->setStatus(core_->current.StatusText, core_->port->portMarkedOpen());
 }
 
 void MainWindow::showAxisCaptions() {
@@ -187,9 +189,7 @@ void MainWindow::statusWindowBusy(bool busy) {
     frmSmsg_->setBusyPointer(busy);
 }
 
-void MainWindow::statusTextChanged() {
-    if (frmStatus_ && core_->port) frmStatus_->setStatus(core_->current.StatusText, core_->port->portMarkedOpen());
-}
+void MainWindow::statusTextChanged() { pacer_->request(kShowStatus); }
 
 // ---- Layout ----
 

@@ -148,7 +148,9 @@ public:
     void writeImage(QImage& out) const;
     // Draws the part `part` of the surface (its pixel coordinates, clipped to
     // it) with the painter, its top left corner at `at` + part's top left:
-    // only those pixels are put together and copied.
+    // only those pixels are put together and copied. Columns painted on a
+    // plain image (a window's pixels, say) go there straight from the column
+    // store.
     void paintPart(QPainter& painter, const QPoint& at, const QRect& part) const;
     // Changes with every change of a pixel, so that pictures made from this
     // surface know when to be made again.
@@ -196,7 +198,11 @@ private:
     void normalize() const;
     // Brings the row image of the column layout up to date and returns it.
     const QImage& assembled() const;
-    void transposeColumns(int p0, int p1) const;
+    // Stored columns p0 .. p1 - 1, rows y0 .. y1 - 1, written as rows into
+    // `dst` with stored column p0 and row y0 at (dstX, dstY); `pastCache`
+    // when this program does not read them again soon.
+    void transposeColumns(QImage& dst, int p0, int p1, int y0, int y1, int dstX, int dstY, bool pastCache) const;
+    bool paintColumnsStraight(QPainter& painter, const QPoint& at, const QRect& part) const;
     // Address of a pixel on the surface (x, y in range).
     QRgb* at(int x, int y);
     const QRgb* at(int x, int y) const;

@@ -14,7 +14,11 @@ ShowPacer::ShowPacer(const Clock& clock, ShowPacerHooks hooks, int frameMs)
 void ShowPacer::request(unsigned parts) {
     waiting_ |= parts;
     if (!waiting_) return;
-    if (!hooks_.pacing() || !shownOnce_) {
+    // Many changes a frame while a file plays: once a wake-up is due, they
+    // only wait for it.
+    const bool pacing = hooks_.pacing();
+    if (wakeAsked_ && pacing) return;
+    if (!pacing || !shownOnce_) {
         showNow();
         return;
     }
@@ -38,6 +42,7 @@ void ShowPacer::painted(int64_t ms) {
 int64_t ShowPacer::frameMs() const { return std::max<int64_t>(frameMs_, kPaintShare * paintMs_); }
 
 void ShowPacer::flush() {
+    wakeAsked_ = false;
     if (waiting_) showNow();
 }
 

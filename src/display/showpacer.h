@@ -22,6 +22,7 @@ enum ShownPart : unsigned {
     kShowPictures = 1u,  // the graphs, their label strips and the profile plot
     kShowValues = 2u,    // the instant values, the date-time line and what mirrors them
     kShowPanels = 4u,    // the status bar panels
+    kShowStatus = 8u,    // the instrument's status text (the status dialog)
 };
 
 // What the pacer makes the window do; every hook must be set.

@@ -79,7 +79,8 @@ TEST(CanvasDamage, NamesTheColumnsThatChanged) {
 
 // A part of the surface painted on its own shows exactly the pixels of the
 // whole image there, also where the part reaches over the end of the
-// rotated column store, and after columns changed since the last look.
+// rotated column store, and after columns changed since the last look;
+// straight onto the image, or through the painter when it clips.
 TEST(CanvasDamage, PaintedPartsShowThePixelsOfTheImage) {
     for (const Canvas::Layout layout : {Canvas::Layout::Rows, Canvas::Layout::Columns}) {
         Canvas c(50, 16);
@@ -90,19 +91,22 @@ TEST(CanvasDamage, PaintedPartsShowThePixelsOfTheImage) {
             c.fillColumnSpan(48, 0, 15, qRgb(250, 0, shift & 0xFF));
             c.setPixelRaw(2, 7, qRgb(0, 250, 0));
             for (const QRect part : {QRect(0, 0, 50, 16), QRect(3, 2, 40, 9), QRect(20, 0, 30, 16),
-                                     QRect(45, 5, 20, 20), QRect(-4, -4, 8, 8)}) {
+                                     QRect(45, 5, 20, 20), QRect(-4, -4, 8, 8)})
+            for (const bool clipped : {false, true}) {
                 QImage shown(60, 30, QImage::Format_RGB32);
                 shown.fill(qRgb(1, 1, 1));
                 {
                     QPainter p(&shown);
+                    if (clipped) p.setClipRect(shown.rect());
                     c.paintPart(p, QPoint(5, 3), part);
                 }
                 const QRect on = part.intersected(QRect(0, 0, 50, 16));
                 for (int y = 0; y < 16; ++y)
                     for (int x = 0; x < 50; ++x) {
                         const QRgb expected = on.contains(x, y) ? c.pixel(x, y) : qRgb(1, 1, 1);
-                        ASSERT_EQ(shown.pixel(x + 5, y + 3), expected)
-                            << "shift " << shift << " part " << part.x() << "," << part.width() << " at " << x << "," << y;
+                        ASSERT_EQ(shown.pixel(x + 5, y + 3), expected) << "shift " << shift << " part " << part.x() << ","
+                                                                        << part.width() << (clipped ? " clipped" : "")
+                                                                        << " at " << x << "," << y;
                     }
             }
         }

@@ -102,8 +102,9 @@ TEST(ShowPacer, SlowPaintingMakesTheFrameLonger) {
         r.later(static_cast<int>(c.frame) - 1);
         r.pacer.request(kShowPictures);
         EXPECT_EQ(r.shown.size(), 1u) << c.paintMs;
+        ASSERT_EQ(r.wakes, std::vector<int>{1}) << c.paintMs;
         r.later(1);
-        r.pacer.request(kShowPictures);
+        r.pacer.wake();
         EXPECT_EQ(r.shown.size(), 2u) << c.paintMs;
         EXPECT_EQ(r.pacer.frameMs(), ShowPacer::kFrameMs) << "each frame's painting counts for the next";
     }

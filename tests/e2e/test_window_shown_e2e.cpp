@@ -1,6 +1,6 @@
-// A file played through the real window: the window shows the graph a frame
-// at a time while it plays, and what it shows once the file has played is
-// what a replot of the same messages draws.
+// What the real window shows of the graph: a live message as soon as the
+// tick that handled it is over; a played file a frame at a time while it
+// plays, and once it has played what a replot of the same messages draws.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,6 +14,7 @@
 #include "display/replot.h"
 #include "files/logfile.h"
 #include "files/playbackrig.h"
+#include "platform/pty.h"
 #include "sim/generator.h"
 #include "test_util.h"
 
@@ -57,7 +58,63 @@ std::string firstDifference(const QImage& shown, const Canvas& replot, int offse
     return {};
 }
 
-TEST(PlaybackShownE2E, WhatTheWindowShowsAfterPlayingIsAReplotOfTheMessages) {
+// Waits (for a condition, with a deadline only a failure reaches) until
+// `w` has painted once.
+bool firstPaint(const GraphWidget& w) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (w.paints() == 0 && std::chrono::steady_clock::now() < end)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return w.paints() > 0;
+}
+
+// Live, nothing waits for a frame: the events the tick that handled a
+// message left behind (no timer among them) put its column on the screen.
+TEST(WindowShownE2E, ALiveMessageIsOnTheScreenOnceItsTickIsOver) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    testutil::ProgramFolders folders(root);
+    testutil::ScopedEnv configEnv("XDG_CONFIG_HOME", folders.config);
+    testutil::ScopedEnv runEnv("XDG_RUNTIME_DIR", folders.run);
+    Pty pty(root + "/ttyTEST");
+    testutil::writeFile(folders.settingsFile(),
+                        "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" + pty.devicePath() + "\r\n");
+    FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
+    MainWindow w("", &clock);
+    ASSERT_TRUE(w.startedOk());
+    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
+    w.resize(800, 500);
+    w.show();
+    auto* shown = w.findChild<GraphWidget*>("picCombination");
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(firstPaint(*shown));
+
+    for (int i = 0; i < 3; ++i) {
+        // Only the time of day moves: as far as frames go, the messages come
+        // all in one moment.
+        clock.set(addSeconds(clock.now(), 15));
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(i + 1);
+        ASSERT_TRUE(pty.writeAll(sim::buildMessage(29, 1726, o)));
+        const int handled = w.history().HistoryIndex;
+        int paintsBefore = 0;
+        // Ticks only once bytes wait: a tick without input empties a half
+        // received message.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (w.history().HistoryIndex == handled && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents();
+            paintsBefore = shown->paints();
+            if (w.serialLine().inBufferCount() > 0) w.tickNow();
+        }
+        ASSERT_EQ(w.history().HistoryIndex, handled + 1) << "message " << i << " was not handled";
+        QCoreApplication::sendPostedEvents();
+        EXPECT_GT(shown->paints(), paintsBefore) << "message " << i << " waited for a frame";
+        EXPECT_EQ(onScreen(*shown), w.graphCanvas().image()) << "message " << i;
+    }
+    w.shutdownAndQuit();
+}
+
+TEST(WindowShownE2E, WhatTheWindowShowsAfterPlayingIsAReplotOfTheMessages) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string root = dir.path().toStdString();
@@ -77,10 +134,7 @@ TEST(PlaybackShownE2E, WhatTheWindowShowsAfterPlayingIsAReplotOfTheMessages) {
     w.show();
     auto* shown = w.findChild<GraphWidget*>("picCombination");
     ASSERT_NE(shown, nullptr);
-    const auto deadline = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(30); };
-    for (auto end = deadline(); shown->paints() == 0 && std::chrono::steady_clock::now() < end;)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_GT(shown->paints(), 0);
+    ASSERT_TRUE(firstPaint(*shown));
 
     w.playback().openSelection(file);  // plays to the end
     ASSERT_FALSE(boxes.empty());
@@ -134,7 +188,7 @@ TEST(PlaybackShownE2E, WhatTheWindowShowsAfterPlayingIsAReplotOfTheMessages) {
     const int offset = w.core().graph.GraphColumn - st.GraphColumn;
     ASSERT_GE(offset, 0);
     std::string difference = "never compared";
-    for (auto end = deadline(); std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30); std::chrono::steady_clock::now() < end;) {
         difference = firstDifference(onScreen(*shown), pic, offset, st.GraphColumn);
         if (difference.empty()) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
