@@ -6,6 +6,7 @@
 //   bench_display --benchmark_min_time=1
 #include <benchmark/benchmark.h>
 
+#include <QPainter>
 #include <chrono>
 #include <vector>
 
@@ -108,6 +109,27 @@ void BM_GraphImage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GraphImage)->Arg(1)->Arg(kWidth)->Unit(benchmark::kMillisecond);
+
+// What a window does with a graph that scrolled: the whole graph painted
+// into the window's image, here of 1,900 x 1,000 and of 3,613 x 2,031 (a
+// window as large as a 3,840 x 2,160 screen).
+void BM_ShowWholeGraph(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Canvas pic(w, h);
+    pic.setLayout(Canvas::Layout::Columns);
+    for (int x = 0; x < w; ++x) pic.fillColumnSpan(x, x % 50, h - 1, qRgb(x % 256, 90, 200));
+    QImage window(w + 227, h + 129, QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::white);
+    for (auto _ : state) {
+        pic.scrollHorizontal(1);
+        QPainter p(&window);
+        pic.paintPart(p, QPoint(45, 62), QRect(0, 0, w, h));
+    }
+    state.counters["ns_per_pixel"] =
+        benchmark::Counter(static_cast<double>(w) * h * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ShowWholeGraph)->Args({kWidth, kHeight})->Args({3613, 2031})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,7 +11,10 @@
 //   QT_QPA_PLATFORM=offscreen bench_windowplayback --graph 1900x1000
 // Options: --graph WxH (the time-height graph's size; default 1900x1000),
 // --maximized (the window at full screen size instead), --grid (the graph's
-// grid on, in both), --runs N (pairs of runs; default 3).
+// grid on, in both), --runs N (pairs of runs; default 3), --shot FILE (the
+// screen after the last run as a PNG picture).
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
@@ -45,6 +48,7 @@ struct Options {
     bool maximized = false;
     bool grid = false;
     int runs = 3;
+    std::string shot;
 };
 
 Options parse(int argc, char** argv) {
@@ -60,10 +64,12 @@ Options parse(int argc, char** argv) {
                 std::fprintf(stderr, "--graph wants WIDTHxHEIGHT\n");
                 std::exit(2);
             }
+        } else if (a == "--shot" && i + 1 < argc) {
+            o.shot = argv[++i];
         } else if (a == "--runs" && i + 1 < argc) {
             o.runs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: bench_windowplayback [--graph WxH | --maximized] [--grid] [--runs N]\n");
+            std::fprintf(stderr, "usage: bench_windowplayback [--graph WxH | --maximized] [--grid] [--runs N] [--shot FILE]\n");
             std::exit(2);
         }
     }
@@ -120,6 +126,14 @@ double windowSeconds(MainWindow& w, const std::string& path, std::vector<std::st
         std::exit(1);
     }
     return Seconds(ended - chosen).count();
+}
+
+// CPU seconds this process has used so far (the X server's are not counted).
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 double median(std::vector<double> v) {
@@ -184,18 +198,25 @@ int main(int argc, char** argv) {
     headlessSeconds(path, opt.grid);  // warm-up: the file in the page cache, the code paged in
     std::vector<double> headless, window, ratios;
     for (int i = 0; i < opt.runs; ++i) {
+        const double c0 = cpuSeconds();
         const double h = headlessSeconds(path, opt.grid);
+        const double c1 = cpuSeconds();
         auto* shown = w.findChild<GraphWidget*>("picCombination");
         const int paintsBefore = shown->paints();
         const double s = windowSeconds(w, path, boxes);
         const int paints = shown->paints() - paintsBefore;
+        const double c2 = cpuSeconds();
+        if (i + 1 == opt.runs && !opt.shot.empty()) {
+            processEventsFor(0.5);
+            w.screen()->grabWindow(0).save(QString::fromStdString(opt.shot));
+        }
         w.runCommand(Command::CloseOfflineFile);
         processEventsFor(0.2);
         headless.push_back(h);
         window.push_back(s);
         ratios.push_back(s / h);
-        std::printf("run %d: headless %.0f ms, window %.0f ms (graph shown %d times), ratio %.2f\n", i + 1, h * 1e3,
-                    s * 1e3, paints, s / h);
+        std::printf("run %d: headless %.0f ms (cpu %.0f), window %.0f ms (cpu %.0f, graph shown %d times), ratio %.2f\n",
+                    i + 1, h * 1e3, (c1 - c0) * 1e3, s * 1e3, (c2 - c1) * 1e3, paints, s / h);
         std::fflush(stdout);
     }
     const double hb = *std::min_element(headless.begin(), headless.end());
