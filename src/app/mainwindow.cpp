@@ -130,6 +130,7 @@ void MainWindow::showParts(unsigned parts) {
     if (parts & kShowValues) {
         if (widgets_) widgets_->fraValues->refresh();
         heldSky_->show();
+        if (heldSkyWindow_) heldSkyWindow_->show();
         if (skyLink_) skyLink_->instantValuesChanged();
     }
     if ((parts & kShowPanels) && statusView_) statusView_->refresh();

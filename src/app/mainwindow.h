@@ -35,6 +35,7 @@ class Printing;
 class QtPrinter;
 class PortControllerCommands;
 class HeldSkyPanel;
+class HeldSkyWindow;
 class SkyPanel;
 class SkyWindow;
 class SkyWindowLink;
@@ -170,6 +171,8 @@ private:
     // before the opener that keeps it on top (destroyed in reverse).
     std::unique_ptr<SkyWindow> skyWindow_;
     std::unique_ptr<SkyWindowLink> skyLink_;
+    // What the core hands the sky window, its sky shown with the values.
+    std::unique_ptr<HeldSkyWindow> heldSkyWindow_;
     std::unique_ptr<GraphPictures> pictures_;
     std::unique_ptr<QtPrinter> printer_;
     std::unique_ptr<Printing> printing_;

@@ -41,8 +41,7 @@ void Canvas::resize(int width, int height) {
     cls();
 }
 
-void Canvas::settle() const {
-    if (!pending_) return;
+void Canvas::runPending() const {
     // Taken out first: the drawing uses this surface, which must not run it
     // again. The surface is never a const object, only seen through const
     // members here.

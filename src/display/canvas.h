@@ -184,7 +184,12 @@ public:
     static constexpr int kFontPixels = 11;
 
 private:
-    void settle() const;
+    // Every member but width and height first makes a drawing put off
+    // with redrawLater (the check is all most calls pay).
+    void settle() const {
+        if (pending_) runPending();
+    }
+    void runPending() const;
     void plot(int px, int py, QRgb colour, bool& dotOn, int& dotCount);
     void applyPixel(int px, int py, QRgb colour);
     void rasterLine(int x0, int y0, int x1, int y1, QRgb colour);

@@ -3,7 +3,9 @@
 // plays, and once it has played what a replot of the same messages draws.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include "app/mainwindow.h"
 #include "display/graphwidget.h"
 #include "display/replot.h"
+#include "display/skypanel.h"
+#include "display/skywindow.h"
 #include "files/logfile.h"
 #include "files/playbackrig.h"
 #include "platform/pty.h"
@@ -195,6 +199,65 @@ TEST(WindowShownE2E, WhatTheWindowShowsAfterPlayingIsAReplotOfTheMessages) {
     }
     EXPECT_EQ(difference, "") << "the window does not show what a replot draws";
     w.playback().closeOfflineFile();
+}
+
+// The values, the panels, the sky panel and the sky-condition window are
+// shown a frame at a time while a file plays, the sky changing with every
+// message: once it has played they all show what its last message brought,
+// as the program holds it.
+TEST(WindowShownE2E, AfterPlayingValuesPanelsAndSkyShowTheLastMessage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    testutil::ProgramFolders folders(root);
+    testutil::ScopedEnv configEnv("XDG_CONFIG_HOME", folders.config);
+    testutil::ScopedEnv runEnv("XDG_RUNTIME_DIR", folders.run);
+    testutil::writeFile(folders.settingsFile(),
+                        "[NUBIRON]\r\nCEILOMETER=29\r\nShow_Sky_Cond=1\r\nSky_Cond_On_Top=1\r\nCloud_Amount=2\r\n");
+    const std::string file = folders.logs + "/A6121409.DAT";
+    for (const int count : {1317, 1318}) {  // two different last skies
+        testutil::writeFile(file, playedFile(count));
+        FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
+        MainWindow w("", &clock);
+        ASSERT_TRUE(w.startedOk());
+        std::vector<std::string> boxes;
+        w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
+        w.resize(800, 500);
+        w.show();
+        auto* shown = w.findChild<GraphWidget*>("picCombination");
+        ASSERT_TRUE(shown && firstPaint(*shown));
+        SkyWindow* sky = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "frmSkyCond") sky = qobject_cast<SkyWindow*>(top);
+        ASSERT_NE(sky, nullptr);
+        ASSERT_TRUE(w.menuState().mnuSkyCond) << "the sky window opens at start";
+
+        w.playback().openSelection(file);
+        ASSERT_EQ(boxes, std::vector<std::string>{"End of file"});
+        ASSERT_EQ(w.playback().state().OfflineMsgNumber, count);
+
+        ProgramCore& k = w.core();
+        const SkyPanelView& view = k.sky->view();
+        ASSERT_EQ(k.skyLayers.Valid, 1) << count;
+        auto* panel = w.findChild<SkyPanel*>("fraSkyCond");
+        ASSERT_NE(panel, nullptr);
+        for (int i = 0; i < 2 * kSkyLayerCount; ++i) {
+            const QString expected = QString::fromLatin1(view.lblSkyCond[static_cast<size_t>(i)]);
+            EXPECT_EQ(panel->labelText(i), expected) << count << ": sky panel text " << i;
+            EXPECT_EQ(sky->text(skyLabelControl(i)), expected) << count << ": sky window text " << i;
+        }
+        for (int j = 0; j < kPanelSymbolCount; ++j)
+            EXPECT_EQ(panel->symbolIndex(j), view.imgSky[static_cast<size_t>(j)]) << count << ": symbol " << j;
+        for (int i = 0; i < 3; ++i) {
+            const QString value = QString::fromLatin1(k.hitCaptions.CloudValue[static_cast<size_t>(i)]);
+            EXPECT_EQ(w.findChild<QLabel*>(QString("CloudValue%1").arg(i))->text(), value) << count << ": value " << i;
+            EXPECT_EQ(sky->text(cloudValueControl(i)), value) << count << ": sky window value " << i;
+        }
+        EXPECT_EQ(w.findChild<QLabel*>("lblDateTime")->text().toStdString(), k.instant->dateTimeCaption()) << count;
+        EXPECT_EQ(w.findChild<QLabel*>("Errors")->text().toStdString(), w.panels().errorsPanelText()) << count;
+        EXPECT_EQ(w.findChild<QLabel*>("Status")->text().toStdString(), w.panels().statusPanelText()) << count;
+        w.playback().closeOfflineFile();
+    }
 }
 
 }  // namespace
