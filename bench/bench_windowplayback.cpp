@@ -11,8 +11,10 @@
 //   QT_QPA_PLATFORM=offscreen bench_windowplayback --graph 1900x1000
 // Options: --graph WxH (the time-height graph's size; default 1900x1000),
 // --maximized (the window at full screen size instead), --grid (the graph's
-// grid on, in both), --runs N (pairs of runs; default 3), --shot FILE (the
-// screen after the last run as a PNG picture).
+// grid on, in both), --sky (the sky panel and the sky-condition window
+// shown), --split (the split view with the profile plot), --runs N (pairs of
+// runs; default 3), --shot FILE (the screen after the last run as a PNG
+// picture).
 #include <sys/resource.h>
 
 #include <QAction>
@@ -47,6 +49,8 @@ struct Options {
     int graphWidth = 1900, graphHeight = 1000;
     bool maximized = false;
     bool grid = false;
+    bool sky = false;
+    bool split = false;
     int runs = 3;
     std::string shot;
 };
@@ -59,6 +63,10 @@ Options parse(int argc, char** argv) {
             o.maximized = true;
         } else if (a == "--grid") {
             o.grid = true;
+        } else if (a == "--sky") {
+            o.sky = true;
+        } else if (a == "--split") {
+            o.split = true;
         } else if (a == "--graph" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &o.graphWidth, &o.graphHeight) != 2) {
                 std::fprintf(stderr, "--graph wants WIDTHxHEIGHT\n");
@@ -69,7 +77,7 @@ Options parse(int argc, char** argv) {
         } else if (a == "--runs" && i + 1 < argc) {
             o.runs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: bench_windowplayback [--graph WxH | --maximized] [--grid] [--runs N] [--shot FILE]\n");
+            std::fprintf(stderr, "usage: bench_windowplayback [--graph WxH | --maximized] [--grid] [--sky] [--split] [--runs N] [--shot FILE]\n");
             std::exit(2);
         }
     }
@@ -159,7 +167,8 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
     // The headless rig's instrument and graph mode.
     std::ofstream(config + "/nubiron/NUBIRON1.INI")
-        << "[NUBIRON]\r\nCEILOMETER=29\r\nCloudmode=2\r\nCloud_Show_Grid=" << (opt.grid ? 1 : 0) << "\r\n";
+        << "[NUBIRON]\r\nCEILOMETER=29\r\nCloudmode=2\r\nCloud_Show_Grid=" << (opt.grid ? 1 : 0) << "\r\n"
+        << (opt.sky ? "Show_Sky_Cond=1\r\nSky_Cond_On_Top=1\r\n" : "");
 
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
@@ -188,6 +197,10 @@ int main(int argc, char** argv) {
             w.resize(w.width() + opt.graphWidth - g.width(), w.height() + opt.graphHeight - g.height());
             processEventsFor(0.3);
         }
+    }
+    if (opt.split) {
+        w.runCommand(Command::SplitScreen);
+        processEventsFor(0.5);
     }
     const QWidget* graph = w.findChild<QWidget*>("picCombination");
     const QSize screen = w.screen() ? w.screen()->size() : QSize();
