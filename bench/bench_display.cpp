@@ -6,6 +6,7 @@
 //   bench_display --benchmark_min_time=1
 #include <benchmark/benchmark.h>
 
+#include <QPainter>
 #include <chrono>
 #include <vector>
 
@@ -91,17 +92,44 @@ void BM_PlotFullHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_PlotFullHistory)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 
-// Turning the graph's columns into the image a widget shows, after a change.
+// Turning the graph's columns into the image a widget shows, after a change:
+// one more message on a full graph (a new column and a scroll: the columns
+// are put together only where they changed), or every column whitened.
 void BM_GraphImage(benchmark::State& state) {
     Setup u;
     for (int i = 0; i < kWidth; ++i) u.graph.plotGraphColumn(u.profile, -1);
     QImage out;
     for (auto _ : state) {
+        if (state.range(0) == 1)
+            u.graph.plotGraphColumn(u.profile, -1);
+        else
+            u.pic.whiteness(0, 0, kWidth, kHeight);
         u.pic.writeImage(out);
         benchmark::DoNotOptimize(out.constBits());
     }
 }
-BENCHMARK(BM_GraphImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphImage)->Arg(1)->Arg(kWidth)->Unit(benchmark::kMillisecond);
+
+// What a window does with a graph that scrolled: the whole graph painted
+// into the window's image, here of 1,900 x 1,000 and of 3,613 x 2,031 (a
+// window as large as a 3,840 x 2,160 screen).
+void BM_ShowWholeGraph(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    Canvas pic(w, h);
+    pic.setLayout(Canvas::Layout::Columns);
+    for (int x = 0; x < w; ++x) pic.fillColumnSpan(x, x % 50, h - 1, qRgb(x % 256, 90, 200));
+    QImage window(w + 227, h + 129, QImage::Format_ARGB32_Premultiplied);
+    window.fill(Qt::white);
+    for (auto _ : state) {
+        pic.scrollHorizontal(1);
+        QPainter p(&window);
+        pic.paintPart(p, QPoint(45, 62), QRect(0, 0, w, h));
+    }
+    state.counters["ns_per_pixel"] =
+        benchmark::Counter(static_cast<double>(w) * h * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ShowWholeGraph)->Args({kWidth, kHeight})->Args({3613, 2031})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

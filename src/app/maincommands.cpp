@@ -74,6 +74,11 @@ void MainWindow::buildSkyWindow() {
     skyWindow_ = std::make_unique<SkyWindow>(k.settings, k.menuState, [this] { showMenuState(); });
     skyLink_ = std::make_unique<SkyWindowLink>(*skyWindow_, k.menuState, k.settings, k.windowTitle, *k.instant,
                                                k.panels, *k.sky);
+    // The link hands the sky display the window itself; the sky of every
+    // message goes to it through the holder instead, shown with the values.
+    heldSkyWindow_ = std::make_unique<HeldSkyWindow>(*skyWindow_, *k.sky, k.menuState.mnuSkyCond,
+                                                     [this] { pacer_->request(kShowValues); });
+    k.sky->attachSkyWindow(*heldSkyWindow_, k.menuState.mnuSkyCond);
 }
 
 void MainWindow::buildMessageWindows() {

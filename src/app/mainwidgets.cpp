@@ -166,11 +166,9 @@ void MainWidgets::showCaptions(const AxisCaptions& c) {
     imgYaxis->setImage(c.image);
 }
 
-void MainWidgets::update() {
-    for (QWidget* w : {static_cast<QWidget*>(picCombination), static_cast<QWidget*>(picLines),
-                       static_cast<QWidget*>(picXLabels), static_cast<QWidget*>(picYLabels),
-                       static_cast<QWidget*>(picXLabelsBack), static_cast<QWidget*>(picYLabelsBack)})
-        w->update();
+void MainWidgets::showChanges() {
+    for (GraphWidget* w : {picCombination, picLines, picXLabels, picYLabels, picXLabelsBack, picYLabelsBack})
+        w->showChanges();
 }
 
 }  // namespace nb

@@ -62,7 +62,8 @@ struct MainWidgets {
     // Which surfaces are shown.
     void showSurfaces(const ViewSurfaces& v);
     void showCaptions(const AxisCaptions& c);
-    void update();
+    // Every graph and strip asks for a repaint of what changed on it.
+    void showChanges();
 
     QWidget* central;
     ProgramCore& core;

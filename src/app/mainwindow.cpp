@@ -39,7 +39,21 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
     // waits for an answer must still save its settings and close its log.
     installSignalHandlers();
     skyPanel_ = new SkyPanel(this);
-    core_ = std::make_unique<ProgramCore>(static_cast<WindowEffects&>(*this), *skyPanel_, clock, beeper);
+    heldSky_ = std::make_unique<HeldSkyPanel>(*skyPanel_, [this] {
+        if (pacer_)
+            pacer_->request(kShowValues);
+        else
+            heldSky_->show();
+    });
+    core_ = std::make_unique<ProgramCore>(static_cast<WindowEffects&>(*this), *heldSky_, clock, beeper);
+    // A file plays far faster than a screen shows: while it does, the
+    // widgets take up what was drawn once a frame.
+    showTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, [this] { pacer_->wake(); });
+    pacer_ = std::make_unique<ShowPacer>(
+        core_->clock, ShowPacerHooks{[this] { return core_->playback && core_->playback->playing(); },
+                                     [this](unsigned parts) { showParts(parts); },
+                                     [this](int ms) { showTimer_.start(ms); }});
     auto* central = new QWidget(this);
     setCentralWidget(central);
     widgets_ = std::make_unique<MainWidgets>(central, *core_, skyPanel_, [this](int left) { splitBarDropped(left); });
@@ -48,7 +62,7 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
 
     buildSkyWindow();
     statusView_ = new StatusBarView(statusBar(), core_->panels);
-    core_->panels.changed = [this] { statusView_->refresh(); };
+    core_->panels.changed = [this] { pacer_->request(kShowPanels); };
     core_->panels.pointerChanged = [this](bool busy) {
         if (busy)
             setCursor(Qt::WaitCursor);
@@ -67,6 +81,7 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
 }
 
 MainWindow::~MainWindow() {
+    showTimer_.stop();
     core_->printGraph = nullptr;
     core_->stopClock();
     core_->resizeTimer.stop();
@@ -110,17 +125,30 @@ void MainWindow::showCaption() {
 }
 
 void MainWindow::refreshPictures() {
-    if (widgets_) widgets_->update();
+    pacer_->request(kShowPictures);
+    pacer_->flush();
+}
+
+void MainWindow::picturesDrawn() { pacer_->request(kShowPictures); }
+
+void MainWindow::showParts(unsigned parts) {
+    if ((parts & kShowPictures) && widgets_) widgets_->showChanges();
+    if (parts & kShowValues) {
+        if (widgets_) widgets_->fraValues->refresh();
+        heldSky_->show();
+        if (heldSkyWindow_) heldSkyWindow_->show();
+        if (skyLink_) skyLink_->instantValuesChanged();
+    }
+    if ((parts & kShowPanels) && statusView_) statusView_->refresh();
+    if ((parts & kShowStatus) && frmStatus_ && core_->port)
+        frmStatus_->setStatus(core_->current.StatusText, core_->port->portMarkedOpen());
 }
 
 void MainWindow::showAxisCaptions() {
     if (widgets_) widgets_->showCaptions(core_->axes->captions);
 }
 
-void MainWindow::valuesChanged() {
-    if (widgets_) widgets_->fraValues->refresh();
-    if (skyLink_) skyLink_->instantValuesChanged();
-}
+void MainWindow::valuesChanged() { pacer_->request(kShowValues); }
 
 void MainWindow::viewChanged(bool layOutAgain) {
     widgets_->showSurfaces(core_->views->surfaces());
@@ -188,9 +216,7 @@ void MainWindow::statusWindowBusy(bool busy) {
     frmSmsg_->setBusyPointer(busy);
 }
 
-void MainWindow::statusTextChanged() {
-    if (frmStatus_ && core_->port) frmStatus_->setStatus(core_->current.StatusText, core_->port->portMarkedOpen());
-}
+void MainWindow::statusTextChanged() { pacer_->request(kShowStatus); }
 
 // ---- Layout ----
 
@@ -272,6 +298,17 @@ void MainWindow::changeEvent(QEvent* event) {
     } else if (layoutPending_ || size() != laidOutSize_) {
         QTimer::singleShot(0, this, [this] { layOut(); });
     }
+}
+
+// The window's repaint: every widget that asked to be painted again, and
+// the new pixels handed to the screen. Its cost tells the pacer how often
+// the screen can be asked to show.
+bool MainWindow::event(QEvent* event) {
+    if (event->type() != QEvent::UpdateRequest || !pacer_) return QMainWindow::event(event);
+    const int64_t start = core_->clock.milliseconds();
+    const bool handled = QMainWindow::event(event);
+    pacer_->painted(core_->clock.milliseconds() - start);
+    return handled;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

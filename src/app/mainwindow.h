@@ -7,6 +7,7 @@
 // here (CommandActions).
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "app/statusbar.h"
 #include "app/windoweffects.h"
 #include "display/layout.h"
+#include "display/showpacer.h"
 
 namespace nb {
 
@@ -35,6 +37,8 @@ class GraphPictures;
 class Printing;
 class QtPrinter;
 class PortControllerCommands;
+class HeldSkyPanel;
+class HeldSkyWindow;
 class SkyPanel;
 class SkyWindow;
 class SkyWindowLink;
@@ -91,6 +95,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // WindowEffects
@@ -99,6 +104,7 @@ private:
     void setCaption(const std::string& title, const std::string& path) override;
     void showCaption() override;
     void refreshPictures() override;
+    void picturesDrawn() override;
     void showAxisCaptions() override;
     void valuesChanged() override;
     void layOut() override;
@@ -176,11 +182,20 @@ private:
     void showModelCaption();
     void runSkyCondSettingsDialog();
 
+    // Shows the parts the pacer hands over (ShownPart bits).
+    void showParts(unsigned parts);
+
     // Layout
     void layOutPass(LayoutPass pass);
     void splitBarDropped(int left);
     float bandAbove() const;
 
+    // When the widgets show what the core drew, and its wake-up timer;
+    // before the core, which calls them, and gone after it.
+    QTimer showTimer_;
+    std::unique_ptr<ShowPacer> pacer_;
+    // What the core hands the sky panel, shown with the values.
+    std::unique_ptr<HeldSkyPanel> heldSky_;
     std::unique_ptr<ProgramCore> core_;
     SkyPanel* skyPanel_ = nullptr;
     std::unique_ptr<MainWidgets> widgets_;
@@ -190,6 +205,8 @@ private:
     // before the opener that keeps it on top (destroyed in reverse).
     std::unique_ptr<SkyWindow> skyWindow_;
     std::unique_ptr<SkyWindowLink> skyLink_;
+    // What the core hands the sky window, its sky shown with the values.
+    std::unique_ptr<HeldSkyWindow> heldSkyWindow_;
     std::unique_ptr<GraphPictures> pictures_;
     std::unique_ptr<QtPrinter> printer_;
     std::unique_ptr<Printing> printing_;

@@ -114,7 +114,7 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
     graphPlot = std::make_unique<TimeHeightGraph>(
         picCombination, graph, settings, current, params, hitCaptions, &panels,
         GraphLinks{*axes, *grid, menuState, history},
-        GraphWindowHooks{[this] { return printGraph && printGraph(); }, [this] { win_.refreshPictures(); }});
+        GraphWindowHooks{[this] { return printGraph && printGraph(); }, [this] { win_.picturesDrawn(); }});
     profilePlot = std::make_unique<ProfilePlot>(picLines, *axes, ring, current, params, settings, graph);
     sky = std::make_unique<SkyConditionDisplay>(skyLayers, settings.Cloud_Amount, settings.CEILOMETER, skyPanel);
     instant = std::make_unique<InstantValues>(

@@ -16,22 +16,22 @@ long long LogFilesRoad::logDriveFreeBytes() const { return logs_.logDriveFreeByt
 // The graph clips the column at the type's sample count itself.
 void WindowGraphs::plotGraphColumn(const ProfileRecord& slot) {
     graph_.plotGraphColumn(std::span<const int32_t>(slot.Profile.data(), slot.Profile.size()), slot.Valid);
-    win_.refreshPictures();
+    win_.picturesDrawn();
 }
 
 void WindowGraphs::plotGraphColumnBackward(const ProfileRecord& slot) {
     graph_.plotGraphColumnBackward(std::span<const int32_t>(slot.Profile.data(), slot.Profile.size()));
-    win_.refreshPictures();
+    win_.picturesDrawn();
 }
 
 void WindowGraphs::clearCloudGraph() {
     graph_.clearCloudGraph();
-    win_.refreshPictures();
+    win_.picturesDrawn();
 }
 
 void WindowGraphs::redrawBackscatterProfile() {
     profile_.redrawBackscatterProfile();
-    win_.refreshPictures();
+    win_.picturesDrawn();
 }
 
 void WindowGraphs::showCloudHitView() {
@@ -43,7 +43,7 @@ void WindowGraphs::redrawAxisLabels(bool redrawX, bool redrawY) {
     if (redrawX) st_.RedrawXLabels = -1;
     if (redrawY) st_.RedrawYLabels = -1;
     axes_.redrawAxisLabels();
-    win_.refreshPictures();
+    win_.picturesDrawn();
 }
 
 }  // namespace nb

@@ -42,7 +42,8 @@ private:
 };
 
 // The measurement display as the message road and playback drive it, each
-// drawing followed by the window showing the new pixels or menu marks.
+// drawing followed by the window showing the new pixels (within a frame) or
+// menu marks.
 class WindowGraphs final : public PlaybackDisplay {
 public:
     WindowGraphs(InstantValues& instant, TimeHeightGraph& graph, ProfilePlot& profile, Views& views, Axes& axes,

@@ -23,8 +23,13 @@ public:
     // and the off-line file (mainWindowCaption); WindowTitle follows.
     virtual void showCaption() = 0;
 
-    // The drawing surfaces were painted: show their new pixels.
+    // The drawing surfaces were painted: show their new pixels now, with
+    // everything else still waiting to be shown.
     virtual void refreshPictures() = 0;
+    // The same for a drawing that is one of a run (a column, the labels or
+    // the profile plot of one message): shown at most once a frame while a
+    // file plays, at once otherwise.
+    virtual void picturesDrawn() = 0;
     // The axis captions changed.
     virtual void showAxisCaptions() = 0;
     // The instant values (captions, frame, date-time label) changed.

@@ -60,6 +60,16 @@ TickPen setTickPen(Canvas& pic, Along along, double low, double high, Colour col
     return {w, hgt, c};
 }
 
+// The tick loop of the time axis (DrawTimeAxisTicks) with the time
+// compression it follows.
+void timeAxisTicks(double s, double e, double first, double d, Canvas& pic, Colour colour, int16_t grid,
+                   int16_t compress);
+
+// DrawTimeAxis after its flag: the axis (or, inverted, the grid over `graph`)
+// for `columns` columns of `interval` seconds up to `endTime`.
+void timeAxis(int16_t columns, Canvas& pic, Canvas* graph, OleDate endTime, Colour colour, int16_t invert,
+              int16_t interval, int16_t compress);
+
 }  // namespace
 
 std::string axisNumberText(double value) {
@@ -98,11 +108,18 @@ Axes::Axes(AxesPictures pictures, GraphState& state, const Settings& settings, c
 
 void Axes::redrawAxisLabels() {
     if (st_.RedrawXLabels == -1) {
+        st_.RedrawXLabels = 0;  // as DrawTimeAxis leaves it
         if (pics_.picXLabels) {
-            pics_.picXLabels->cls();
-            drawTimeAxis(st_.GraphColumn, *pics_.picXLabels, msg_.MessageTime, kColourBlack, 0);
-        } else {
-            st_.RedrawXLabels = 0;
+            // A scrolling graph asks for new time labels with every message;
+            // the strip is drawn when it is next looked at, from what the
+            // axis shows now, and only the newest of those drawings is made.
+            const int16_t columns = st_.GraphColumn, interval = s_.Message_Interval, compress = s_.Compress;
+            const OleDate end = msg_.MessageTime;
+            pics_.picXLabels->redrawLater([=](Canvas& pic) {
+                pic.cls();
+                ScaleGuard guard(pic);
+                timeAxis(columns, pic, nullptr, end, kColourBlack, 0, interval, compress);
+            });
         }
     }
     if (st_.RedrawYLabels == -1) {
@@ -118,9 +135,21 @@ void Axes::redrawAxisLabels() {
 void AxisTicks::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour colour, int16_t invert) {
     ScaleGuard guard(pic);
     st_.RedrawXLabels = 0;
+    timeAxis(columns, pic, graph_, endTime, colour, invert, s_.Message_Interval, s_.Compress);
+}
+
+void AxisTicks::drawTimeAxisTicks(double s, double e, double first, double d, Canvas& pic, Colour colour,
+                                  int16_t grid) {
+    timeAxisTicks(s, e, first, d, pic, colour, grid, s_.Compress);
+}
+
+namespace {
+
+void timeAxis(int16_t columns, Canvas& pic, Canvas* graph, OleDate endTime, Colour colour, int16_t invert,
+              int16_t intervalSetting, int16_t compress) {
     pic.setPixelScale();
     const long long w = pic.width();
-    const long long interval = s_.Message_Interval;
+    const long long interval = intervalSetting;
     if (interval <= 0) return;  // no column period: no time can be placed
 
     // The start's time of day in whole seconds, taken modulo a day so that a
@@ -133,18 +162,18 @@ void AxisTicks::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colo
     const double first = ((startSec + 899) / 900) / 4.0;  // next quarter hour at or after h
 
     if (invert != 0) {
-        if (!graph_) return;
-        Canvas& g = *graph_;
+        if (!graph) return;
+        Canvas& g = *graph;
         g.drawMode = DrawMode::Invert;
-        drawTimeAxisTicks(h, h + len, first, 0.25, g, colour, -1);
+        timeAxisTicks(h, h + len, first, 0.25, g, colour, -1, compress);
         g.drawMode = DrawMode::CopyPen;
     } else {
-        drawTimeAxisTicks(h, h + len, first, 0.25, pic, colour, 0);
+        timeAxisTicks(h, h + len, first, 0.25, pic, colour, 0, compress);
     }
 }
 
-void AxisTicks::drawTimeAxisTicks(double s, double e, double first, double d, Canvas& pic, Colour colour,
-                             int16_t grid) {
+void timeAxisTicks(double s, double e, double first, double d, Canvas& pic, Colour colour, int16_t grid,
+                   int16_t compress) {
     if (grid != 0 && grid != -1) return;
     if (!(e - s > 0) || !(d > 0) || !usable(first)) return;
     ScaleGuard guard(pic);
@@ -152,7 +181,7 @@ void AxisTicks::drawTimeAxisTicks(double s, double e, double first, double d, Ca
     const double p = w / (e - s);
 
     double f = 0;
-    switch (s_.Compress) {
+    switch (compress) {
     case 0: f = 0.25; break;
     case 1: f = 0.5; break;
     case 2: f = 1; break;
@@ -181,6 +210,8 @@ void AxisTicks::drawTimeAxisTicks(double s, double e, double first, double d, Ca
     }
     pic.drawStyle = DrawStyle::Solid;
 }
+
+}  // namespace
 
 void Axes::drawCloudYLabels() {
     if (!pics_.picYLabels) return;

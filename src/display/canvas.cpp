@@ -25,6 +25,7 @@ int clampToInt(double v) {
 Canvas::Canvas(int width, int height) { resize(width, height); }
 
 void Canvas::resize(int width, int height) {
+    settle();
     w_ = std::max(1, width);
     h_ = std::max(1, height);
     if (layout_ == Layout::Rows) {
@@ -32,10 +33,103 @@ void Canvas::resize(int width, int height) {
     } else {
         columns_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0);
         image_ = QImage();
+        rowCache_ = QImage();
+        staleCols_.assign(static_cast<size_t>(w_), 0);
     }
     origin_ = 0;
     setPixelScale();
     cls();
+}
+
+void Canvas::runPending() const {
+    // Taken out first: the drawing uses this surface, which must not run it
+    // again. The surface is never a const object, only seen through const
+    // members here.
+    const std::function<void(Canvas&)> redraw = std::move(pending_);
+    pending_ = nullptr;
+    Canvas& self = const_cast<Canvas&>(*this);
+    const QRgb back = self.backColor;
+    const DrawMode mode = self.drawMode;
+    self.backColor = pendingBack_;
+    self.drawMode = pendingMode_;
+    try {
+        redraw(self);
+    } catch (...) {
+        self.backColor = back;
+        self.drawMode = mode;
+        throw;
+    }
+    // What was set since redrawLater stays set.
+    self.backColor = back;
+    self.drawMode = mode;
+}
+
+void Canvas::redrawLater(std::function<void(Canvas&)> redraw) {
+    pending_ = std::move(redraw);
+    pendingBack_ = backColor;
+    pendingMode_ = drawMode;
+}
+
+void Canvas::touchColumns(int x0, int x1) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, w_);
+    if (x0 >= x1) return;
+    ++version_;
+    imageStale_ = true;
+    if (!damageWhole_) {
+        if (damageX0_ >= damageX1_) {
+            damageX0_ = x0;
+            damageX1_ = x1;
+        } else {
+            damageX0_ = std::min(damageX0_, x0);
+            damageX1_ = std::max(damageX1_, x1);
+        }
+    }
+    if (layout_ != Layout::Columns || allStale_) return;
+    if (x1 - x0 >= w_) {
+        allStale_ = true;
+        return;
+    }
+    for (int x = x0; x < x1; ++x) staleCols_[static_cast<size_t>(physX(x))] = 1;
+    anyStale_ = true;
+}
+
+Canvas::Damage Canvas::takeDamage() {
+    settle();
+    Damage d;
+    d.whole = damageWhole_;
+    if (!d.whole) {
+        d.x0 = damageX0_;
+        d.x1 = damageX1_;
+    }
+    damageWhole_ = false;
+    damageX0_ = damageX1_ = 0;
+    return d;
+}
+
+uint64_t Canvas::version() const {
+    settle();
+    return version_;
+}
+
+const std::vector<TextCall>& Canvas::texts() const {
+    settle();
+    return texts_;
+}
+
+void Canvas::clearTextRecord() {
+    settle();
+    texts_.clear();
+}
+
+const std::vector<LineCall>& Canvas::lines() const {
+    settle();
+    return lines_;
+}
+
+void Canvas::clearLineRecord() {
+    settle();
+    lines_.clear();
 }
 
 QRgb* Canvas::at(int x, int y) {
@@ -49,6 +143,7 @@ const QRgb* Canvas::at(int x, int y) const {
 }
 
 void Canvas::setPixelScale() {
+    settle();
     left_ = 0;
     top_ = 0;
     sw_ = width();
@@ -56,44 +151,84 @@ void Canvas::setPixelScale() {
 }
 
 void Canvas::setUserScale(double left, double top, double w, double h) {
+    settle();
     left_ = left;
     top_ = top;
     sw_ = w;
     sh_ = h;
 }
 
-void Canvas::setScaleWidth(double w) { sw_ = w; }
-void Canvas::setScaleHeight(double h) { sh_ = h; }
-void Canvas::setScaleTop(double t) { top_ = t; }
-void Canvas::setScaleLeft(double l) { left_ = l; }
+void Canvas::setScaleWidth(double w) {
+    settle();
+    sw_ = w;
+}
+void Canvas::setScaleHeight(double h) {
+    settle();
+    sh_ = h;
+}
+void Canvas::setScaleTop(double t) {
+    settle();
+    top_ = t;
+}
+void Canvas::setScaleLeft(double l) {
+    settle();
+    left_ = l;
+}
+double Canvas::scaleLeft() const {
+    settle();
+    return left_;
+}
+double Canvas::scaleTop() const {
+    settle();
+    return top_;
+}
+double Canvas::scaleWidth() const {
+    settle();
+    return sw_;
+}
+double Canvas::scaleHeight() const {
+    settle();
+    return sh_;
+}
 
 // A zero scale extent would divide by zero; such a scale maps everything to
 // the surface's origin instead.
 int Canvas::toPixelX(double x) const {
+    settle();
     if (sw_ == 0) return 0;
     return clampToInt((x - left_) * width() / sw_);
 }
 
 int Canvas::toPixelY(double y) const {
+    settle();
     if (sh_ == 0) return 0;
     return clampToInt((y - top_) * height() / sh_);
 }
 
-double Canvas::pixelXToUser(double px) const { return left_ + px * sw_ / width(); }
-double Canvas::pixelYToUser(double py) const { return top_ + py * sh_ / height(); }
+double Canvas::pixelXToUser(double px) const {
+    settle();
+    return left_ + px * sw_ / width();
+}
+double Canvas::pixelYToUser(double py) const {
+    settle();
+    return top_ + py * sh_ / height();
+}
 
 QRgb Canvas::pixel(int x, int y) const {
+    settle();
     if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
     return *at(x, y) | 0xFF000000u;
 }
 
 void Canvas::setPixelRaw(int x, int y, QRgb c) {
+    settle();
     if (x < 0 || y < 0 || x >= width() || y >= height()) return;
-    touch();
+    touchColumn(x);
     *at(x, y) = c | 0xFF000000u;
 }
 
 void Canvas::fillColumnSpan(int x, int yTop, int yBottom, QRgb c) {
+    settle();
     yTop = std::max(yTop, 0);
     yBottom = std::min(yBottom, height() - 1);
     if (yTop > yBottom) return;
@@ -105,9 +240,10 @@ void Canvas::fillColumnSpan(int x, int yTop, int yBottom, QRgb c) {
 }
 
 Canvas::ColumnAccess Canvas::columnAccess(int x) {
+    settle();
     ColumnAccess a;
     if (x < 0 || x >= width()) return a;
-    touch();  // the caller writes through it
+    touchColumn(x);  // the caller writes through it
     a.height = h_;
     if (layout_ == Layout::Columns) {
         a.base = columns_.data() + static_cast<size_t>(physX(x)) * h_;
@@ -121,7 +257,7 @@ Canvas::ColumnAccess Canvas::columnAccess(int x) {
 
 void Canvas::applyPixel(int px, int py, QRgb colour) {
     if (px < 0 || py < 0 || px >= width() || py >= height()) return;
-    touch();
+    touchColumn(px);
     QRgb& d = *at(px, py);
     switch (drawMode) {
     case DrawMode::Invert:
@@ -200,15 +336,20 @@ void Canvas::rasterLine(int x0, int y0, int x1, int y1, QRgb colour) {
 }
 
 void Canvas::line(double x1, double y1, double x2, double y2, QRgb colour) {
+    settle();
     if (recordLines) lines_.push_back({x1, y1, x2, y2, colour});
     rasterLine(toPixelX(x1), toPixelY(y1), toPixelX(x2), toPixelY(y2), colour);
     lastX_ = currentX = x2;
     lastY_ = currentY = y2;
 }
 
-void Canvas::lineTo(double x2, double y2, QRgb colour) { line(lastX_, lastY_, x2, y2, colour); }
+void Canvas::lineTo(double x2, double y2, QRgb colour) {
+    settle();
+    line(lastX_, lastY_, x2, y2, colour);
+}
 
 void Canvas::pset(double x, double y, QRgb colour) {
+    settle();
     const int px = toPixelX(x), py = toPixelY(y);
     const int w = std::max(1, drawWidth);
     const int off = (w - 1) / 2;
@@ -226,6 +367,7 @@ void Canvas::pset(double x, double y, QRgb colour) {
 }
 
 void Canvas::print(const std::string& text) {
+    settle();
     TextCall call;
     call.text = text;
     call.x = currentX;
@@ -234,7 +376,7 @@ void Canvas::print(const std::string& text) {
     call.py = toPixelY(currentY);
     call.colour = foreColor;
     texts_.push_back(call);
-    touch();
+    touchAll();
     // Text is drawn by the toolkit, which needs the pixels as rows; a surface
     // kept in columns takes them back afterwards (graphs carry no text, so
     // this is never the path of a column painter).
@@ -256,7 +398,8 @@ void Canvas::print(const std::string& text) {
 }
 
 void Canvas::cls() {
-    touch();
+    settle();
+    touchAll();
     if (layout_ == Layout::Columns)
         std::fill(columns_.begin(), columns_.end(), backColor | 0xFF000000u);
     else
@@ -269,6 +412,8 @@ void Canvas::cls() {
 }
 
 void Canvas::copyFrom(const Canvas& src, int dstX, int dstY, int w, int h, int srcX, int srcY) {
+    settle();
+    src.settle();
     if (w <= 0 || h <= 0) return;
     // Clip against both surfaces, shifting source and destination together.
     auto clipAxis = [](int& d, int& s, int& len, int dLimit, int sLimit) {
@@ -283,21 +428,23 @@ void Canvas::copyFrom(const Canvas& src, int dstX, int dstY, int w, int h, int s
     std::vector<QRgb> tmp(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) tmp[static_cast<size_t>(y) * w + x] = *src.at(srcX + x, srcY + y);
-    touch();
+    touchColumns(dstX, dstX + w);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) *at(dstX + x, dstY + y) = tmp[static_cast<size_t>(y) * w + x];
 }
 
 void Canvas::copyRect(int dstX, int dstY, int w, int h, int srcX, int srcY) {
+    settle();
     copyFrom(*this, dstX, dstY, w, h, srcX, srcY);
 }
 
 void Canvas::whiteness(int x, int y, int w, int h) {
+    settle();
     if (w <= 0 || h <= 0) return;
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + w, width()), y1 = std::min(y + h, height());
     if (x0 >= x1 || y0 >= y1) return;
-    touch();
+    touchColumns(x0, x1);
     constexpr QRgb kWhite = 0xFFFFFFFFu;
     if (layout_ == Layout::Columns) {
         for (int x = x0; x < x1; ++x) {
@@ -333,10 +480,17 @@ void Canvas::whiteness(int x, int y, int w, int h) {
 }
 
 void Canvas::scrollHorizontal(int shift) {
+    settle();
     const int w = width();
     if (shift >= w || shift <= -w) {
         whiteness(0, 0, w, height());
         return;
+    }
+    if (shift != 0) {
+        // Every column shows another one now; the stored ones stay put.
+        ++version_;
+        imageStale_ = true;
+        damageWhole_ = true;
     }
     if (shift > 0) {
         origin_ = (origin_ + shift) % w;

@@ -14,12 +14,21 @@
 //
 // Pixels are kept in rows (the image itself) or, for a surface that is
 // painted one column at a time, in columns: then every column is one run of
-// memory and the image is only put together when somebody asks for it.
+// memory and the image is only put together when somebody asks for it, and
+// then only in the columns painted since it last was.
+//
+// A surface remembers which columns changed since it was last shown
+// (takeDamage), so that the window brings up to date only those.
 #include <QImage>
+#include <QPoint>
+#include <QRect>
 #include <QRgb>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+class QPainter;
 
 namespace nb {
 
@@ -68,10 +77,10 @@ public:
     // ScaleMode 3: pixel coordinates.
     void setPixelScale();
     void setUserScale(double left, double top, double width, double height);
-    double scaleLeft() const { return left_; }
-    double scaleTop() const { return top_; }
-    double scaleWidth() const { return sw_; }
-    double scaleHeight() const { return sh_; }
+    double scaleLeft() const;
+    double scaleTop() const;
+    double scaleWidth() const;
+    double scaleHeight() const;
     void setScaleWidth(double w);
     void setScaleHeight(double h);
     void setScaleTop(double t);
@@ -132,25 +141,55 @@ public:
     ColumnAccess columnAccess(int x);
 
     // The pixels as an image, in place (in the column layout put together
-    // once after each change).
+    // from the columns changed since it last was).
     const QImage& image() const;
     // The same pixels written into `out`, which is reallocated only when its
     // size or format differ or it is shared.
     void writeImage(QImage& out) const;
+    // Draws the part `part` of the surface (its pixel coordinates, clipped to
+    // it) with the painter, its top left corner at `at` + part's top left:
+    // only those pixels are put together and copied. Columns painted on a
+    // plain image (a window's pixels, say) go there straight from the column
+    // store.
+    void paintPart(QPainter& painter, const QPoint& at, const QRect& part) const;
     // Changes with every change of a pixel, so that pictures made from this
     // surface know when to be made again.
-    uint64_t version() const { return version_; }
-    const std::vector<TextCall>& texts() const { return texts_; }
-    void clearTextRecord() { texts_.clear(); }
+    uint64_t version() const;
+    const std::vector<TextCall>& texts() const;
+    void clearTextRecord();
     // Off by default, so drawing costs nothing extra; cls empties the record.
     bool recordLines = false;
-    const std::vector<LineCall>& lines() const { return lines_; }
-    void clearLineRecord() { lines_.clear(); }
+    const std::vector<LineCall>& lines() const;
+    void clearLineRecord();
+
+    // What changed since the last call: the whole surface (cleared, resized,
+    // scrolled: every pixel may have moved) or a range of columns.
+    struct Damage {
+        bool whole = false;
+        int x0 = 0, x1 = 0;  // columns x0 .. x1 - 1 when not whole
+        bool empty() const { return !whole && x0 >= x1; }
+    };
+    Damage takeDamage();
+
+    // The whole surface is to be drawn again by `redraw`, which must begin by
+    // clearing it (cls). The drawing is done at the surface's next use (any
+    // member but width and height), with the back colour and draw mode the
+    // surface had when this was called; a newer redrawLater before then takes
+    // its place, since its clearing would wipe out the older one's pixels.
+    // `redraw` must hold everything it needs by value. So a label strip that
+    // is redrawn for every message is drawn only as often as it is looked at.
+    void redrawLater(std::function<void(Canvas&)> redraw);
 
     // Font height in pixels of the label font (8.25 pt Arial at 96 dpi).
     static constexpr int kFontPixels = 11;
 
 private:
+    // Every member but width and height first makes a drawing put off
+    // with redrawLater (the check is all most calls pay).
+    void settle() const {
+        if (pending_) runPending();
+    }
+    void runPending() const;
     void plot(int px, int py, QRgb colour, bool& dotOn, int& dotCount);
     void applyPixel(int px, int py, QRgb colour);
     void rasterLine(int x0, int y0, int x1, int y1, QRgb colour);
@@ -162,25 +201,53 @@ private:
         return p >= w_ ? p - w_ : p;
     }
     void normalize() const;
+    // Brings the row image of the column layout up to date and returns it.
+    const QImage& assembled() const;
+    // Stored columns p0 .. p1 - 1, rows y0 .. y1 - 1, written as rows into
+    // `dst` with stored column p0 and row y0 at (dstX, dstY); `pastCache`
+    // when this program does not read them again soon.
+    void transposeColumns(QImage& dst, int p0, int p1, int y0, int y1, int dstX, int dstY, bool pastCache) const;
+    bool paintColumnsStraight(QPainter& painter, const QPoint& at, const QRect& part) const;
     // Address of a pixel on the surface (x, y in range).
     QRgb* at(int x, int y);
     const QRgb* at(int x, int y) const;
-    void touch() {
+    // Every pixel may have changed.
+    void touchAll() {
         ++version_;
         imageStale_ = true;
+        allStale_ = true;
+        damageWhole_ = true;
     }
+    // Columns x0 .. x1 - 1 (on the surface) change.
+    void touchColumns(int x0, int x1);
+    void touchColumn(int x) { touchColumns(x, x + 1); }
 
     // Strips up to this many columns wide are whitened column by column.
     static constexpr int kNarrowStrip = 8;
 
     Layout layout_ = Layout::Rows;
     int w_ = 1, h_ = 1;
-    // The pixels in the row layout; in the column layout a copy made on demand.
+    // The pixels in the row layout; in the column layout the image in place
+    // (x = 0 at the left edge), made on demand from rowCache_.
     mutable QImage image_;
     mutable bool imageStale_ = false;
     std::vector<QRgb> columns_;  // column layout: column p at p * h_
+    // Column layout: the columns put together as rows, in the order they
+    // are stored (rotated by origin_ like them, so a scroll moves nothing
+    // here either); staleCols_ marks the stored columns changed since.
+    mutable QImage rowCache_;
+    mutable std::vector<uint8_t> staleCols_;
+    mutable bool anyStale_ = false;
+    mutable bool allStale_ = true;
     uint64_t version_ = 0;
     mutable int origin_ = 0;
+    // Changed since takeDamage, in columns on the surface.
+    bool damageWhole_ = true;
+    int damageX0_ = 0, damageX1_ = 0;
+    // redrawLater's drawing, with the colour and mode it draws in.
+    mutable std::function<void(Canvas&)> pending_;
+    QRgb pendingBack_ = 0;
+    DrawMode pendingMode_ = DrawMode::CopyPen;
     double left_ = 0, top_ = 0, sw_ = 1, sh_ = 1;
     double lastX_ = 0, lastY_ = 0;
     std::vector<TextCall> texts_;

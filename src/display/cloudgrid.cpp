@@ -8,13 +8,14 @@ CloudGrid::CloudGrid(const Canvas& picCombination, GraphState& state, const Sett
       st_(state),
       s_(settings),
       msg_(message),
-      maskAxes_(&mask_, state, settings) {}
+      maskAxes_(&mask_, maskState_, maskSettings_) {}
 
 void CloudGrid::toggleCloudGrid() {
     if (st_.GridDrawn != 0) {
         // Nothing was painted into the graph, so taking the grid away is
         // only forgetting it.
         pixels_.clear();
+        pixelsDue_ = false;
         st_.GridDrawn = 0;
         ++version_;
         return;
@@ -27,18 +28,36 @@ void CloudGrid::toggleCloudGrid() {
 void CloudGrid::draw() {
     ++version_;
     gridState_ = {st_.CloudRowLow, st_.CloudRowHigh, st_.GraphColumn, msg_.MessageTime, s_.Units};
-    const int w = pic_.width(), h = pic_.height();
+    maskSettings_.Message_Interval = s_.Message_Interval;
+    maskSettings_.Compress = s_.Compress;
+    maskSettings_.Step_Linear = s_.Step_Linear;
+    maskSettings_.Units = s_.Units;
+    maskSettings_.CEILOMETER = s_.CEILOMETER;
+    maskWidth_ = pic_.width();
+    maskHeight_ = pic_.height();
+    // Drawing the time grid clears the label flag, as drawing the axis does.
+    st_.RedrawXLabels = 0;
+    pixels_.clear();
+    pixelsDue_ = true;
+}
+
+const std::vector<uint32_t>& CloudGrid::gridPixels() const {
+    if (pixelsDue_) workOutPixels();
+    return pixels_;
+}
+
+void CloudGrid::workOutPixels() const {
+    pixelsDue_ = false;
+    const int w = maskWidth_, h = maskHeight_;
     if (mask_.width() != w || mask_.height() != h)
         mask_.resize(w, h);
     else
         mask_.cls();
-    maskWidth_ = w;
-    maskHeight_ = h;
 
     maskAxes_.drawTimeAxis(gridState_.Column, mask_, gridState_.Time, 0, -1);
     mask_.drawMode = DrawMode::Invert;
-    const double low = rowsToThousands(gridState_.RowLow, gridState_.Units, s_.CEILOMETER);
-    const double high = rowsToThousands(gridState_.RowHigh, gridState_.Units, s_.CEILOMETER);
+    const double low = rowsToThousands(gridState_.RowLow, gridState_.Units, maskSettings_.CEILOMETER);
+    const double high = rowsToThousands(gridState_.RowHigh, gridState_.Units, maskSettings_.CEILOMETER);
     maskAxes_.drawHeightAxis(low, high, mask_, 0, -1, 0);
     mask_.drawMode = DrawMode::CopyPen;
 
@@ -58,7 +77,7 @@ bool CloudGrid::drawn() const {
 }
 
 QImage CloudGrid::shownImage() const {
-    if (!drawn() || pixels_.empty()) return pic_.image();
+    if (!drawn() || gridPixels().empty()) return pic_.image();
     if (shown_.isNull() || shownGraph_ != pic_.version() || shownGrid_ != version_) {
         renderGraph(pic_, this, shown_);
         shownGraph_ = pic_.version();

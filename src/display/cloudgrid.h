@@ -11,6 +11,10 @@
 // is kept as the list of pixels it inverts and laid over a copy of the graph
 // whenever the graph is shown, composed into a picture or printed, so the
 // graph underneath is always exactly what it would be without it.
+//
+// A scrolling graph takes its grid away and draws it anew with every
+// message; the list is therefore only worked out when the grid is looked at
+// (shown, composed, printed), from what it was drawn for.
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -54,24 +58,31 @@ public:
     QImage shownImage() const;
 
     bool drawn() const;
+    // Changes whenever the grid is drawn or taken away.
+    uint64_t version() const { return version_; }
     const GridParams& gridState() const { return gridState_; }
-    // Pixels the drawn grid inverts, as y * width + x (for tests).
-    const std::vector<uint32_t>& gridPixels() const { return pixels_; }
+    // Pixels the drawn grid inverts, as y * width + x.
+    const std::vector<uint32_t>& gridPixels() const;
 
 private:
     void draw();
+    void workOutPixels() const;
 
     const Canvas& pic_;
     GraphState& st_;
     const Settings& s_;
     const CurrentMessage& msg_;
+    // What the tick rules read, as they were when the grid was drawn.
+    Settings maskSettings_;
+    GraphState maskState_;
     // The grid is drawn on this white surface by the axes' own tick routines
     // in invert mode; a pixel crossed twice (where lines cross) comes back
     // white and is not inverted, as on the graph itself.
-    Canvas mask_;
-    AxisTicks maskAxes_;
+    mutable Canvas mask_;
+    mutable AxisTicks maskAxes_;
     GridParams gridState_;
-    std::vector<uint32_t> pixels_;
+    mutable std::vector<uint32_t> pixels_;
+    mutable bool pixelsDue_ = false;  // drawn, the list not yet worked out
     int maskWidth_ = 0, maskHeight_ = 0;
     uint64_t version_ = 0;  // changes whenever the grid is drawn or taken away
     mutable QImage shown_;

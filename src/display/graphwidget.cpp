@@ -1,5 +1,6 @@
 #include "display/graphwidget.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "display/cloudgrid.h"
@@ -10,10 +11,30 @@ GraphWidget::GraphWidget(Canvas& canvas, QWidget* parent) : QWidget(parent), can
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void GraphWidget::paintEvent(QPaintEvent*) {
+void GraphWidget::showChanges() {
+    const Canvas::Damage d = canvas_.takeDamage();
+    const uint64_t grid = grid_ ? grid_->version() : 0;
+    // The grid lies over every column: a new one is shown whole.
+    const bool gridChanged = grid != gridShown_;
+    gridShown_ = grid;
+    if (d.whole || gridChanged) {
+        update();
+    } else if (!d.empty()) {
+        update(QRect(d.x0, 0, d.x1 - d.x0, height()));
+    }
+}
+
+void GraphWidget::paintEvent(QPaintEvent* event) {
+    ++paints_;
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    paintGraph(p, QPoint(0, 0), canvas_, grid_);
+    const QRect part = event->rect();
+    const QRect graph(0, 0, canvas_.width(), canvas_.height());
+    // Only a widget not yet fitted to its canvas shows white beside it.
+    for (const QRect& white : QRegion(part).subtracted(graph)) p.fillRect(white, Qt::white);
+    if (grid_ && grid_->drawn())
+        p.drawImage(part.intersected(graph).topLeft(), grid_->shownImage(), part.intersected(graph));
+    else
+        canvas_.paintPart(p, QPoint(0, 0), part);
 }
 
 }  // namespace nb

@@ -5,6 +5,7 @@
 // the panel widget (skypanel.h) only shows a SkyPanelView.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -142,6 +143,55 @@ private:
     SkyPanelView view_;
     SkyWindowSink* window_ = nullptr;
     const bool* windowChecked_ = nullptr;
+};
+
+// Stands before the sky-condition window for the logic: when a message
+// brings a new sky it only waits, and the window gets the newest sky when it
+// shows its values (show), so a file playing many messages a frame redraws
+// the window's sky once a frame. Anything else comes through in order,
+// after the sky that waits.
+class HeldSkyWindow final : public SkyWindowSink {
+public:
+    // `sky` holds the newest sky; `windowShown` is the check mark of
+    // mnuSkyCond; `changed`: a new sky waits to be shown.
+    HeldSkyWindow(SkyWindowSink& window, const SkyConditionDisplay& sky, const bool& windowShown,
+                  std::function<void()> changed)
+        : window_(window), sky_(sky), windowShown_(windowShown), changed_(std::move(changed)) {}
+
+    void upDateSkyCond(const SkyCondition&, const SkyPanelView&) override {
+        waiting_ = true;
+        if (changed_) changed_();
+    }
+    void clearValues() override {
+        show();
+        window_.clearValues();
+    }
+    void setCloudValues(const std::array<std::string, 3>& values) override {
+        show();
+        window_.setCloudValues(values);
+    }
+    void setCloudTexts(const std::array<std::string, 3>& texts) override {
+        show();
+        window_.setCloudTexts(texts);
+    }
+    void setDateTime(const std::string& text) override {
+        show();
+        window_.setDateTime(text);
+    }
+    // The newest sky to a shown window, when one waits. A window hidden
+    // meanwhile is given the newest sky whole when it is shown again.
+    void show() {
+        if (!waiting_) return;
+        waiting_ = false;
+        if (windowShown_) window_.upDateSkyCond(sky_.layers(), sky_.view());
+    }
+
+private:
+    SkyWindowSink& window_;
+    const SkyConditionDisplay& sky_;
+    const bool& windowShown_;
+    std::function<void()> changed_;
+    bool waiting_ = false;
 };
 
 }  // namespace nb

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "display/skycondition.h"
 
@@ -49,6 +50,35 @@ private:
     std::array<QLabel*, 2 * kSkyLayerCount> labels_{};
     std::array<QLabel*, kPanelSymbolCount> symbols_{};
     std::array<int16_t, kPanelSymbolCount> shownSymbols_{kBlankSkySymbol, kBlankSkySymbol, kBlankSkySymbol};
+};
+
+// Stands before the panel for the logic: keeps the newest view and hands it
+// to the panel when the window shows its values (show), so that a file
+// playing many messages a frame builds the panel's texts and pictures once
+// a frame rather than once a message.
+class HeldSkyPanel final : public SkyPanelSink {
+public:
+    // `changed`: a new view waits to be shown.
+    HeldSkyPanel(SkyPanelSink& panel, std::function<void()> changed)
+        : panel_(panel), changed_(std::move(changed)) {}
+
+    void showSkyPanel(const SkyPanelView& view) override {
+        view_ = view;
+        waiting_ = true;
+        if (changed_) changed_();
+    }
+    // The newest view to the panel, when one waits.
+    void show() {
+        if (!waiting_) return;
+        waiting_ = false;
+        panel_.showSkyPanel(view_);
+    }
+
+private:
+    SkyPanelSink& panel_;
+    std::function<void()> changed_;
+    SkyPanelView view_;
+    bool waiting_ = false;
 };
 
 }  // namespace nb

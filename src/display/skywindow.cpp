@@ -296,6 +296,9 @@ void SkyWindow::alarmTimer() {
 }
 
 void SkyWindow::showStatusLine() {
+    const StatusShown status{blink_.text(), blink_.textColour(), blink_.redBackground()};
+    if (statusShown_ == status) return;
+    statusShown_ = status;
     QLabel* l = label(SkyControl::lblStatus);
     l->setText(latin1(blink_.text()));
     QPalette pal = l->palette();

@@ -111,6 +111,15 @@ private:
     std::array<int16_t, kSkyLayerCount> symbols_{};
     AlarmBlink blink_;
     QTimer tmrAlarm_;
+    // What the status line shows, so that the same status again (every
+    // message brings one) changes nothing on the screen.
+    struct StatusShown {
+        std::string text;
+        Colour textColour = kColourBlack;
+        bool redBackground = false;
+        bool operator==(const StatusShown&) const = default;
+    };
+    std::optional<StatusShown> statusShown_;
 };
 
 }  // namespace nb

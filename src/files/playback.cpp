@@ -479,6 +479,9 @@ void Playback::playOfflineFile() {
                 }
             }
         }
+        // While it plays the window shows what was drawn a frame at a time;
+        // whatever the last messages drew is shown before anything else.
+        hooks_.refreshPictures();
 
         if (fileGone()) {
             state_.Playing = 0;
@@ -514,6 +517,8 @@ void Playback::playOfflineFile() {
     }
 
     state_.Playing = 0;
+    // Also after a failure, which may have ended the run half-way.
+    guarded([&] { hooks_.refreshPictures(); });
     guarded([&] {
         buttonEnabled(PlaybackButton::Back, true);
         buttonEnabled(PlaybackButton::Start, true);

@@ -83,7 +83,8 @@ struct PlaybackHooks {
     // The caption: WindowTitle alone when `path` is empty, otherwise with the
     // file's path (bytes as on disk) in brackets.
     std::function<void(const std::string& title, const std::string& path)> setCaption;
-    // picCombination.Refresh: the drawing surfaces show their new pixels.
+    // picCombination.Refresh: the drawing surfaces show their new pixels,
+    // and everything else drawn but not yet shown, now.
     std::function<void()> refreshPictures;
     // PrintGraph on the window's printer.
     std::function<void()> printGraph;

@@ -15,8 +15,10 @@ void EventLoopWaiter::waitStep(int ms) {
 void EventLoopWaiter::yield() { QCoreApplication::processEvents(); }
 
 void FakeWaiter::waitStep(int ms) {
+    // The span counter moves by the step, the time of day in whole seconds.
+    clock_.advanceMilliseconds(ms);
     pendingMs_ += ms;
-    clock_.advanceSeconds(pendingMs_ / 1000);
+    clock_.set(addSeconds(clock_.now(), pendingMs_ / 1000));
     pendingMs_ %= 1000;
     ++steps_;
     if (onStep) onStep(steps_);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "display/cloudgrid.h"
@@ -119,6 +121,47 @@ TEST(CloudGrid, FiftyScrollsUnderTheGridGiveThePixelsOfARunWithout) {
     EXPECT_EQ(with.st.GridDrawn, 0);
     EXPECT_EQ(with.grid.shownImage(), without.grid.shownImage());
     EXPECT_EQ(with.grid.shownImage(), without.pic.image());
+}
+
+// The grid is worked out when it is looked at, not when it is drawn (a
+// scrolling graph draws it anew with every message): what it shows is still
+// the grid for the rows, column, time, units, preset, interval, compression
+// and model of the moment it was drawn, whatever changed since. Drawing it
+// clears the time labels' flag at once, as drawing the time axis does.
+TEST(CloudGrid, ShowsWhatItWasDrawnForWhateverChangedSince) {
+    const struct {
+        const char* what;
+        std::function<void(GridFixture&)> change;
+    } changes[] = {
+        {"rows", [](GridFixture& f) { f.st.CloudRowHigh = 30; }},
+        {"column and time", [](GridFixture& f) {
+             f.st.GraphColumn = 150;
+             f.msg.MessageTime = addSeconds(f.t0, 7777);
+         }},
+        {"units", [](GridFixture& f) { f.s.Units = 1; }},
+        {"preset", [](GridFixture& f) { f.s.Step_Linear = 3; }},
+        {"interval", [](GridFixture& f) { f.s.Message_Interval = 60; }},
+        {"compression", [](GridFixture& f) { f.s.Compress = 2; }},
+        {"model", [](GridFixture& f) {
+             f.s.CEILOMETER = kNX29;
+             f.s.Units = 1;
+         }},
+    };
+    for (const auto& c : changes) {
+        GridFixture looked(1), later(1);
+        for (GridFixture* f : {&looked, &later}) {
+            for (int n = 0; n < 70; ++n) f->message(n);
+            f->grid.toggleCloudGrid();
+            f->st.RedrawXLabels = -1;
+            f->grid.toggleCloudGrid();
+            EXPECT_EQ(f->st.RedrawXLabels, 0) << c.what;
+        }
+        const std::vector<uint32_t> drawn = looked.grid.gridPixels();
+        const QImage shown = looked.grid.shownImage();
+        c.change(later);
+        EXPECT_EQ(later.grid.gridPixels(), drawn) << c.what;
+        EXPECT_EQ(later.grid.shownImage(), shown) << c.what;
+    }
 }
 
 TEST(CloudGrid, EraseAfterUnitsPresetOrSizeChangedLeavesNoResidue) {

@@ -265,6 +265,43 @@ TEST_F(SkyFixture, SkyWindowIsFedOnlyWhileShown) {
     EXPECT_EQ(window.lastPanel.lblSkyCond[0], "8");
 }
 
+// Held before the window, the skies of many messages give the window the
+// newest one once, when the values are shown; anything else the window gets
+// comes after the sky that waits, in order; a window hidden meanwhile is
+// given nothing old.
+TEST_F(SkyFixture, HeldSkyWindowShowsTheNewestSkyOnceAndKeepsTheOrder) {
+    RecordingWindow window;
+    bool checked = true;
+    int changes = 0;
+    HeldSkyWindow held(window, sky, checked, [&] { ++changes; });
+    sky.attachSkyWindow(held, checked);
+    const std::string first = "  8 010  0 ///  0 ///  0 ///" + kKrEnd;
+    const std::string second = "  3 045  5 120  0 ///  0 ///" + kKrEnd;
+
+    for (int i = 0; i < 5; ++i) sky.updateFromMessage(i % 2 ? first : second, 60);
+    EXPECT_TRUE(window.calls.empty());
+    EXPECT_EQ(changes, 5);
+    held.show();
+    held.show();
+    EXPECT_EQ(window.calls, std::vector<std::string>{"sky"});
+    EXPECT_EQ(window.lastPanel, sky.view());
+    EXPECT_EQ(window.lastPanel.lblSkyCond[0], "3");
+
+    window.calls.clear();
+    sky.updateFromMessage(first, 60);
+    sky.cloudValueChanged({"01234", "", ""});
+    sky.updateFromMessage(second, 60);
+    sky.clearPanelAndWindow();
+    held.show();
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"sky", "values 01234", "sky", "clear"}));
+
+    window.calls.clear();
+    sky.updateFromMessage(first, 60);
+    checked = false;  // the window closed before the frame came
+    held.show();
+    EXPECT_TRUE(window.calls.empty());
+}
+
 TEST(SkyPanelWidget, ShowsTheViewAndMovesAmountsForSymbols) {
     SkyPanel w;
     EXPECT_EQ(w.title(), "Sky Condition");

@@ -91,7 +91,10 @@ public:
         h.refreshPictures = [this] { ++refreshes; };
         h.printGraph = [this] { calls.push_back("print"); };
         h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
-        h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
+        h.showMessage = [this](const std::string& t) {
+            boxes.push_back(t);
+            refreshesAtBox.push_back(refreshes);
+        };
         h.requestClose = [this] { calls.push_back("requestClose"); };
         return h;
     }
@@ -154,6 +157,7 @@ public:
     std::map<PlaybackButton, bool> buttonEnabled, buttonVisible;
     int menuChanges = 0;
     int refreshes = 0;
+    std::vector<int> refreshesAtBox;  // `refreshes` as each box came
     long long columns = 0;
     std::vector<std::string> windowEntries;
     std::optional<std::string> chosen;  // the file dialog's answer

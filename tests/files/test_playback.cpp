@@ -637,6 +637,39 @@ TEST_F(PlaybackTest, StopDuringPlayEndsAfterThePassAndPlayGoesOn) {
     EXPECT_EQ(count(kEndOfFileText), 1);
 }
 
+// The window shows what a playing file draws a frame at a time, so a run
+// ends by showing what its last messages drew: before the "End of file" box
+// when the file ended, before play returns when Stop ended it. Neither
+// depends on the last message falling on a yield.
+TEST_F(PlaybackTest, EveryRunEndsShowingWhatItsLastMessagesDrew) {
+    const struct {
+        const char* how;
+        int messages;
+        int stopAtYield;  // 0: plays to the end
+    } runs[] = {{"to the end", 23, 0}, {"to the end on a yield", 21, 0}, {"stopped", 40, 3}};
+    for (const auto& run : runs) {
+        waiter.yields = 0;
+        boxes.clear();
+        refreshesAtBox.clear();
+        int refreshesAtLastColumn = -1;
+        onColumn = [&](const ProfileRecord&) { refreshesAtLastColumn = refreshes; };
+        waiter.onYield = [&](int n) {
+            if (n == run.stopAtYield) pb.stop();
+        };
+        pb.openSelection(write(std::string(run.how) + ".dat", logFile(run.messages)));
+        ASSERT_GE(refreshesAtLastColumn, 0) << run.how;
+        if (run.stopAtYield == 0) {
+            ASSERT_EQ(boxes, std::vector<std::string>{kEndOfFileText}) << run.how;
+            EXPECT_GT(refreshesAtBox[0], refreshesAtLastColumn) << run.how << ": the box came before the last frame";
+        } else {
+            EXPECT_TRUE(boxes.empty()) << run.how;
+            EXPECT_EQ(pb.state().OfflineMsgNumber, 1 + 5 * run.stopAtYield) << run.how;
+        }
+        EXPECT_GT(refreshes, refreshesAtLastColumn) << run.how << ": the last frame was never shown";
+        pb.closeOfflineFile();
+    }
+}
+
 TEST_F(PlaybackTest, CloseFileDuringPlayEndsTheLoopQuietly) {
     waiter.onYield = [this](int n) {
         if (n == 2) pb.closeOfflineFile();
