@@ -24,8 +24,8 @@ void MainWindow::buildOutput() {
     s.picCorner = nullptr;
     s.redrawLabels = [this] {
         ProgramCore& c = *core_;
-        c.graph.RedrawXLabels = -1;
-        c.graph.RedrawYLabels = -1;
+        c.axes->requestTimeLabels();
+        c.axes->requestHeightLabels();
         c.axes->redrawAxisLabels();
         c.axes->drawBackscatterAxes();
         refreshPictures();

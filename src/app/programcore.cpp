@@ -136,7 +136,7 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
 }
 
 void ProgramCore::buildMessageRoad() {
-    graphs = std::make_unique<WindowGraphs>(*instant, *graphPlot, *profilePlot, *views, *axes, graph, win_);
+    graphs = std::make_unique<WindowGraphs>(*instant, *graphPlot, *profilePlot, *views, *axes, win_);
     handler = std::make_unique<MessageHandler>(settings, params, current, link, ring, history, panels, clock,
                                                messageWindow,
                                                MessageRoad{*instant, *graphs, *logRoad, *port, *enquiry, menuState});

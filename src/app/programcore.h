@@ -66,7 +66,7 @@ public:
 
     // Log On / Log Off; the log files set the marks from the real state.
     void logCommand(bool on);
-    // RedrawAxisLabels with the redraw flags set as asked.
+    // RedrawAxisLabels, the time (x) and height (y) labels asked for first as said.
     void redrawAxisLabels(bool redrawX, bool redrawY);
     // PlotGraphColumn of a ring slot.
     void plotColumn(const ProfileRecord& r);

@@ -40,8 +40,8 @@ void WindowGraphs::showCloudHitView() {
 }
 
 void WindowGraphs::redrawAxisLabels(bool redrawX, bool redrawY) {
-    if (redrawX) st_.RedrawXLabels = -1;
-    if (redrawY) st_.RedrawYLabels = -1;
+    if (redrawX) axes_.requestTimeLabels();
+    if (redrawY) axes_.requestHeightLabels();
     axes_.redrawAxisLabels();
     win_.picturesDrawn();
 }

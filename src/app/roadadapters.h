@@ -13,7 +13,6 @@
 #include "files/playback.h"
 #include "files/playbackdisplay.h"
 #include "link/messageroad.h"
-#include "model/graphstate.h"
 
 namespace nb {
 
@@ -47,8 +46,8 @@ private:
 class WindowGraphs final : public PlaybackDisplay {
 public:
     WindowGraphs(InstantValues& instant, TimeHeightGraph& graph, ProfilePlot& profile, Views& views, Axes& axes,
-                 GraphState& state, WindowEffects& window)
-        : instant_(instant), graph_(graph), profile_(profile), views_(views), axes_(axes), st_(state), win_(window) {}
+                 WindowEffects& window)
+        : instant_(instant), graph_(graph), profile_(profile), views_(views), axes_(axes), win_(window) {}
 
     void plotGraphColumn(const ProfileRecord& slot) override;
     void redrawBackscatterProfile() override;
@@ -67,7 +66,6 @@ private:
     ProfilePlot& profile_;
     Views& views_;
     Axes& axes_;
-    GraphState& st_;
     WindowEffects& win_;
 };
 

@@ -93,13 +93,13 @@ double rowsToThousands(double rows, int16_t units, int16_t type) {
     return isNewerFamily(type) ? rows / 33.32 : rows / 33;
 }
 
-AxisTicks::AxisTicks(Canvas* graph, GraphState& state, const Settings& settings)
-    : graph_(graph), st_(state), s_(settings) {}
+AxisTicks::AxisTicks(Canvas* graph, const Settings& settings) : graph_(graph), s_(settings) {}
 
 Axes::Axes(AxesPictures pictures, GraphState& state, const Settings& settings, const CurrentMessage& message,
            AxesLinks links, AxesHooks hooks)
-    : AxisTicks(pictures.picCombination, state, settings),
+    : AxisTicks(pictures.picCombination, settings),
       pics_(pictures),
+      st_(state),
       msg_(message),
       links_(links),
       hooks_(std::move(hooks)) {
@@ -107,8 +107,8 @@ Axes::Axes(AxesPictures pictures, GraphState& state, const Settings& settings, c
 }
 
 void Axes::redrawAxisLabels() {
-    if (st_.RedrawXLabels == -1) {
-        st_.RedrawXLabels = 0;  // as DrawTimeAxis leaves it
+    if (timeLabelsDue_) {
+        timeLabelsDue_ = false;  // as DrawTimeAxis leaves it
         if (pics_.picXLabels) {
             // A scrolling graph asks for new time labels with every message;
             // the strip is drawn when it is next looked at, from what the
@@ -122,19 +122,21 @@ void Axes::redrawAxisLabels() {
             });
         }
     }
-    if (st_.RedrawYLabels == -1) {
+    if (heightLabelsDue_) {
         if (pics_.picYLabels) {
             pics_.picYLabels->cls();
             drawCloudYLabels();
         }
-        st_.RedrawYLabels = 0;
+        heightLabelsDue_ = false;
     }
+    // The grid's time lines are drawn after the time request was met above,
+    // so drawing them leaves no request behind, as the time axis never does.
     if (st_.GridDrawn == 0) links_.grid.toggleCloudGrid();
 }
 
 void AxisTicks::drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour colour, int16_t invert) {
     ScaleGuard guard(pic);
-    st_.RedrawXLabels = 0;
+    timeLabelsDue_ = false;
     timeAxis(columns, pic, graph_, endTime, colour, invert, s_.Message_Interval, s_.Compress);
 }
 

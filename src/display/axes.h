@@ -71,8 +71,10 @@ struct AxesPictures {
 // time grid goes; without one it is not drawn.
 class AxisTicks {
 public:
-    AxisTicks(Canvas* graph, GraphState& state, const Settings& settings);
+    AxisTicks(Canvas* graph, const Settings& settings);
 
+    // Any drawing of the time axis, also as grid lines only, meets a pending
+    // request for the time labels.
     void drawTimeAxis(int16_t columns, Canvas& pic, OleDate endTime, Colour colour, int16_t invert);
     void drawTimeAxisTicks(double start, double end, double firstTick, double step, Canvas& pic, Colour colour,
                            int16_t grid);
@@ -83,8 +85,8 @@ public:
 
 protected:
     Canvas* graph_;
-    GraphState& st_;
     const Settings& s_;
+    bool timeLabelsDue_ = false;  // RedrawXLabels
 };
 
 class Axes : public AxisTicks {
@@ -93,6 +95,14 @@ public:
          AxesLinks links, AxesHooks hooks);
 
     AxisCaptions captions;
+
+    // Code that changes what the time-height graph's axes show asks for its
+    // label strips here (RedrawXLabels, RedrawYLabels); redrawAxisLabels
+    // draws what was asked for since it last ran, and nothing else.
+    void requestTimeLabels() { timeLabelsDue_ = true; }
+    void requestHeightLabels() { heightLabelsDue_ = true; }
+    bool timeLabelsRequested() const { return timeLabelsDue_; }
+    bool heightLabelsRequested() const { return heightLabelsDue_; }
 
     void redrawAxisLabels();
     void drawCloudYLabels();
@@ -106,9 +116,11 @@ public:
 
 private:
     AxesPictures pics_;
+    GraphState& st_;
     const CurrentMessage& msg_;
     AxesLinks links_;
     AxesHooks hooks_;
+    bool heightLabelsDue_ = false;  // RedrawYLabels
 };
 
 }  // namespace nb

@@ -8,7 +8,7 @@ CloudGrid::CloudGrid(const Canvas& picCombination, GraphState& state, const Sett
       st_(state),
       s_(settings),
       msg_(message),
-      maskAxes_(&mask_, maskState_, maskSettings_) {}
+      maskAxes_(&mask_, maskSettings_) {}
 
 void CloudGrid::toggleCloudGrid() {
     if (st_.GridDrawn != 0) {
@@ -35,8 +35,6 @@ void CloudGrid::draw() {
     maskSettings_.CEILOMETER = s_.CEILOMETER;
     maskWidth_ = pic_.width();
     maskHeight_ = pic_.height();
-    // Drawing the time grid clears the label flag, as drawing the axis does.
-    st_.RedrawXLabels = 0;
     pixels_.clear();
     pixelsDue_ = true;
 }

@@ -48,7 +48,10 @@ public:
     // is drawn for the current rows, column, time and units; with `GridDrawn`
     // set it is taken away, whatever `Cloud_Show_Grid` says by now (the
     // setting may have been switched off just before). With the grid off and
-    // not drawn nothing changes, not even `GridDrawn`.
+    // not drawn nothing changes, not even `GridDrawn`. The program draws it
+    // only from Axes::redrawAxisLabels, once the time labels asked for are
+    // seen to, so its time lines leave no request for them behind; everyone
+    // else only takes it away.
     void toggleCloudGrid();
 
     // The graph as it is shown, composed and printed: its pixels with the
@@ -74,7 +77,6 @@ private:
     const CurrentMessage& msg_;
     // What the tick rules read, as they were when the grid was drawn.
     Settings maskSettings_;
-    GraphState maskState_;
     // The grid is drawn on this white surface by the axes' own tick routines
     // in invert mode; a pixel crossed twice (where lines cross) comes back
     // white and is not inverted, as on the graph itself.

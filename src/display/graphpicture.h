@@ -85,7 +85,7 @@ struct GraphSurfaces {
     Canvas* picYLabelsBack = nullptr;
     Canvas* picXLabelsBack = nullptr;
     Canvas* picCorner = nullptr;
-    // Raises both label redraw flags and runs RedrawAxisLabels and
+    // Asks the axes for both label strips and runs RedrawAxisLabels and
     // DrawBackscatterAxes: all labels drawn again in the strips' colours.
     std::function<void()> redrawLabels;
     // The split view's placement as the window shows it now.

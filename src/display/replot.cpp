@@ -102,8 +102,8 @@ void HistoryReplot::resizeTimerTick() {
             graph_.clearCloudGraph();
             replotRecords();
         } while (st_.LayoutChanged == 1);
-        st_.RedrawXLabels = -1;
-        st_.RedrawYLabels = -1;
+        axes_.requestTimeLabels();
+        axes_.requestHeightLabels();
         axes_.redrawAxisLabels();
     } catch (...) {
         // A failing replot is reported once by the caller, not again every

@@ -89,8 +89,8 @@ int TimeHeightGraph::margin() const {
 void TimeHeightGraph::clearCloudGraph() {
     pic_.cls();
     st_.GraphColumn = 0;
-    st_.RedrawXLabels = -1;
-    st_.RedrawYLabels = -1;
+    links_.axes.requestTimeLabels();
+    links_.axes.requestHeightLabels();
     st_.CursorColumn = -1;
     st_.GridDrawn = 0;
 }
@@ -132,7 +132,7 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
     if (st_.PrevMessageTime.value != 0) {
         bool negative = false;
         gap = missedColumns(secondsBetween(st_.PrevMessageTime, msg_.MessageTime), s_.Message_Interval, &negative);
-        if (negative) st_.RedrawXLabels = -1;
+        if (negative) links_.axes.requestTimeLabels();
     }
     st_.PrevMessageTime = msg_.MessageTime;
 
@@ -166,7 +166,7 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
                 scrollPicture(static_cast<int>(std::min<long long>(shift, 1 << 20)), pic_);
                 col -= shift;
             }
-            st_.RedrawXLabels = -1;
+            links_.axes.requestTimeLabels();
             st_.GraphColumn = clampInt16(col);
             redrawAxisLabels();
         }
@@ -226,7 +226,7 @@ void TimeHeightGraph::plotGraphColumnBackward(std::span<const int32_t> profile) 
         gap = missedColumnsBackward(secondsBetween(st_.PrevMessageTime, msg_.MessageTime), s_.Message_Interval);
         if (gap > 0) {
             gap = 0;
-            st_.RedrawXLabels = -1;
+            links_.axes.requestTimeLabels();
         }
     }
     st_.PrevMessageTime = msg_.MessageTime;
@@ -243,7 +243,7 @@ void TimeHeightGraph::plotGraphColumnBackward(std::span<const int32_t> profile) 
             const long long shift = col + gap;
             scrollPicture(static_cast<int>(shift), pic_);
             col -= shift;
-            st_.RedrawXLabels = -1;
+            links_.axes.requestTimeLabels();
             if (col < 0) {
                 clearCloudGraph();
                 col = 0;

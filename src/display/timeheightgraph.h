@@ -38,7 +38,7 @@ void toggleCursorMark(Canvas& pic, int column);
 
 // The graph's collaborators.
 struct GraphLinks {
-    Axes& axes;              // RedrawAxisLabels
+    Axes& axes;              // asked for new labels; RedrawAxisLabels
     CloudGrid& grid;         // ToggleCloudGrid: erases a drawn grid
     const MenuState& menus;  // mnuAutoPrint
     History& history;        // emptied once a full graph went out on paper

@@ -94,8 +94,8 @@ void Views::toggleGrid() {
     if (timeHeightShown()) {
         if (st_.GridDrawn != 0) grid_.toggleCloudGrid();
         s_.Cloud_Show_Grid = s_.Cloud_Show_Grid == 1 ? 0 : 1;
-        st_.RedrawXLabels = -1;
-        st_.RedrawYLabels = -1;
+        axes_.requestTimeLabels();
+        axes_.requestHeightLabels();
         axes_.redrawAxisLabels();
     }
     if (menus_.mnuLinePlot) {

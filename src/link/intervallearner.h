@@ -14,7 +14,7 @@ namespace nb {
 class IntervalLearner {
 public:
     struct Hooks {
-        // RedrawAxisLabels with the RedrawXLabels / RedrawYLabels flags set.
+        // RedrawAxisLabels, the time (x) and height (y) labels asked for first.
         std::function<void(bool redrawX, bool redrawY)> redrawAxisLabels;
         std::function<void()> formResize;  // the main window's layout pass
     };

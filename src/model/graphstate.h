@@ -1,7 +1,8 @@
 #pragma once
 // GraphState: where the time-height graph and the profile plot stand — the
-// column position, the shown height rows and value bounds, the label redraw
-// flags and the unit/slant state of the axes. One program-wide instance.
+// column position, the shown height rows and value bounds, whether the grid
+// is drawn, and the unit/slant state of the axes. One program-wide instance.
+// (Requests to redraw the axis labels are the axes' own: Axes::request*.)
 #include <array>
 #include <cstdint>
 #include <string>
@@ -17,10 +18,7 @@ struct GraphState {
     int16_t CompressCounter = 0;
     OleDate PrevMessageTime{};  // 0: no previous column, no gap counted
 
-    // Axis label strips (-1 true, 0 false)
-    int16_t RedrawXLabels = 0;
-    int16_t RedrawYLabels = 0;
-    int16_t GridDrawn = 0;
+    int16_t GridDrawn = 0;  // -1 true, 0 false
     // 1 after every layout pass; a replot that finds it set again when it
     // has finished starts over at the new size.
     int16_t LayoutChanged = 0;

@@ -90,9 +90,9 @@ TEST_F(AxesFixture, StepLinearAxisDrawsTwelveLabelsPerPreset) {
 
 TEST_F(AxesFixture, TimeAxisRunsAcrossMidnight) {
     s.Message_Interval = 60;  // 238 px -> 3.97 hours
-    st.RedrawXLabels = -1;
+    axes.requestTimeLabels();
     axes.drawTimeAxis(60, xlabels, OleDate::fromParts(2026, 3, 1, 23, 0, 0), 0, 0);
-    EXPECT_EQ(st.RedrawXLabels, 0);
+    EXPECT_FALSE(axes.timeLabelsRequested());
     EXPECT_EQ(textsOf(xlabels), (std::vector<std::string>{" 22", " 23", " 0", " 1"}));
     // A start exactly on an hour puts the first tick at the left edge.
     EXPECT_EQ(xlabels.pixel(0, 5), 0xFF000000u);
@@ -127,10 +127,10 @@ TEST_F(AxesFixture, MinorTickSpacingFollowsCompression) {
 
 TEST_F(AxesFixture, ZeroIntervalDrawsNoTimeAxis) {
     s.Message_Interval = 0;
-    st.RedrawXLabels = -1;
+    axes.requestTimeLabels();
     axes.drawTimeAxis(10, xlabels, OleDate::fromParts(2026, 3, 1, 12, 0, 0), 0, 0);
     EXPECT_TRUE(xlabels.texts().empty());
-    EXPECT_EQ(st.RedrawXLabels, 0);
+    EXPECT_FALSE(axes.timeLabelsRequested());
 }
 
 TEST_F(AxesFixture, TimeGridInvertsTwiceToNothing) {
@@ -166,17 +166,17 @@ TEST_F(AxesFixture, NarrowValueStripDrawsOnlyEveryKthTick) {
 TEST_F(AxesFixture, RedrawAxisLabelsRedrawsOnlyFlaggedStripsAndRestoresTheGrid) {
     s.Cloud_Show_Grid = 1;
     st.CloudRowHigh = 255;
-    st.RedrawYLabels = -1;
-    st.RedrawXLabels = -1;
+    axes.requestHeightLabels();
+    axes.requestTimeLabels();
     msg.MessageTime = OleDate::fromParts(2026, 3, 1, 12, 0, 0);
     axes.redrawAxisLabels();
     EXPECT_EQ(textsOf(ylabels).front(), "3K");
     EXPECT_FALSE(xlabels.texts().empty());
-    EXPECT_EQ(st.RedrawYLabels, 0);
-    EXPECT_EQ(st.RedrawXLabels, 0);
+    EXPECT_FALSE(axes.heightLabelsRequested());
+    EXPECT_FALSE(axes.timeLabelsRequested());
     EXPECT_TRUE(grid.drawn());
     const QImage y = ylabels.image().copy();
-    st.CloudRowHigh = 100;  // not flagged: the strip stays as it was
+    st.CloudRowHigh = 100;  // not asked for: the strip stays as it was
     grid.toggleCloudGrid();  // erased, as before a scroll
     axes.redrawAxisLabels();
     EXPECT_EQ(ylabels.image(), y);

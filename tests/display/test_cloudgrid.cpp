@@ -45,7 +45,8 @@ struct GridFixture {
         st.CloudRowLow = 0;
         st.CloudRowHigh = 50;
         msg.SamplesPerRow = 1;
-        st.RedrawXLabels = st.RedrawYLabels = -1;
+        axes.requestTimeLabels();
+        axes.requestHeightLabels();
         axes.redrawAxisLabels();
     }
     // Message n: a profile whose classes change with n and a cloud hit.
@@ -66,8 +67,7 @@ struct GridFixture {
 QImage invertedInPlace(const GridFixture& f) {
     Canvas copy(f.pic.width(), f.pic.height());
     copy.copyFrom(f.pic, 0, 0, f.pic.width(), f.pic.height(), 0, 0);
-    GraphState st = f.st;
-    AxisTicks a{&copy, st, f.s};
+    AxisTicks a{&copy, f.s};
     a.drawTimeAxis(f.st.GraphColumn, copy, f.msg.MessageTime, 0, -1);
     copy.drawMode = DrawMode::Invert;
     a.drawHeightAxis(rowsToThousands(f.st.CloudRowLow, f.s.Units, f.s.CEILOMETER),
@@ -127,7 +127,8 @@ TEST(CloudGrid, FiftyScrollsUnderTheGridGiveThePixelsOfARunWithout) {
 // scrolling graph draws it anew with every message): what it shows is still
 // the grid for the rows, column, time, units, preset, interval, compression
 // and model of the moment it was drawn, whatever changed since. Drawing it
-// clears the time labels' flag at once, as drawing the time axis does.
+// leaves no request for the time labels behind, as drawing the time axis
+// never does.
 TEST(CloudGrid, ShowsWhatItWasDrawnForWhateverChangedSince) {
     const struct {
         const char* what;
@@ -152,9 +153,10 @@ TEST(CloudGrid, ShowsWhatItWasDrawnForWhateverChangedSince) {
         for (GridFixture* f : {&looked, &later}) {
             for (int n = 0; n < 70; ++n) f->message(n);
             f->grid.toggleCloudGrid();
-            f->st.RedrawXLabels = -1;
-            f->grid.toggleCloudGrid();
-            EXPECT_EQ(f->st.RedrawXLabels, 0) << c.what;
+            f->axes.requestTimeLabels();
+            f->axes.redrawAxisLabels();
+            ASSERT_EQ(f->st.GridDrawn, -1) << c.what;
+            EXPECT_FALSE(f->axes.timeLabelsRequested()) << c.what;
         }
         const std::vector<uint32_t> drawn = looked.grid.gridPixels();
         const QImage shown = looked.grid.shownImage();

@@ -137,7 +137,7 @@ TEST_F(GraphFixture, FullGraphScrollsByOneAndPaintsAtTheLastColumn) {
     EXPECT_EQ(st.GraphColumn, 498);
     // The time axis was drawn anew for the scrolled graph.
     EXPECT_FALSE(xLabels.texts().empty());
-    EXPECT_EQ(st.RedrawXLabels, 0);
+    EXPECT_FALSE(axes.timeLabelsRequested());
     EXPECT_EQ(axisRedraws, 1);
 }
 
@@ -283,7 +283,7 @@ TEST_F(GraphFixture, CompressionPaintsTwoMessagesIntoOneColumn) {
         graph.plotGraphColumn(profile, -1);
     }
     EXPECT_EQ(st.GraphColumn, 2);
-    EXPECT_EQ(st.RedrawXLabels, -1);
+    EXPECT_TRUE(axes.timeLabelsRequested());
     at(15 * 3 + 60);  // a pause of four base intervals
     graph.plotGraphColumn(profile, -1);
     EXPECT_TRUE(missingMark(2));

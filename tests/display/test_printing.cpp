@@ -410,8 +410,8 @@ TEST(PrintLook, DISABLED_LookAtPrintedPages) {
         c->cls();
     }
     auto redraw = [&] {
-        st.RedrawXLabels = -1;
-        st.RedrawYLabels = -1;
+        axes.requestTimeLabels();
+        axes.requestHeightLabels();
         axes.redrawAxisLabels();
         plot.redrawBackscatterProfile();
     };

@@ -50,8 +50,8 @@ TEST(RenderPng, DISABLED_SmallGraphWithAxes) {
         if (i >= 200 && i < 208) continue;  // a gap of missed columns
         g.plotGraphColumn(profile, i == 150 ? 0 : -1);
     }
-    st.RedrawXLabels = -1;
-    st.RedrawYLabels = -1;
+    axes.requestTimeLabels();
+    axes.requestHeightLabels();
     axes.redrawAxisLabels();
 
     QImage out(33 + 360 + 4, 200 + 34, QImage::Format_RGB32);

@@ -132,8 +132,8 @@ TEST_F(ReplotFixture, FirstTickRecordsTheSizeSecondReplotsTheNewestRecordsInOrde
     expectMessages(14, 10);
     EXPECT_EQ(st.GraphColumn, 10);
     EXPECT_EQ(st.PrevMessageTime.value, addSeconds(t0, 15 * 23).value);
-    EXPECT_EQ(st.RedrawXLabels, 0);
-    EXPECT_EQ(st.RedrawYLabels, 0);
+    EXPECT_FALSE(axes.timeLabelsRequested());
+    EXPECT_FALSE(axes.heightLabelsRequested());
     EXPECT_FALSE(yLabels.texts().empty());
     EXPECT_EQ(panels.hourglass, 0);
     EXPECT_FALSE(replot.busy());
@@ -173,7 +173,7 @@ TEST_F(ReplotFixture, EmptyHistoryClearsTheGraphAndRedrawsTheLabels) {
     settleAndTick();
     EXPECT_EQ(pic.pixel(3, 20), 0xFFFFFFFFu);
     EXPECT_EQ(st.GridDrawn, 0);
-    EXPECT_EQ(st.RedrawXLabels, 0);
+    EXPECT_FALSE(axes.timeLabelsRequested());
     EXPECT_EQ(timerStops, 1);
     EXPECT_EQ(finished, 1);
 }

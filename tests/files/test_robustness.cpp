@@ -761,8 +761,8 @@ TEST(RobustDisplay, ExtremeRangesAndLimitsNeverCrashTheGraph) {
                         graph.plotGraphColumnBackward(profile);
                     else
                         graph.plotGraphColumn(profile, static_cast<int16_t>(k % 5 == 4 ? 0 : -1));
-                    st.RedrawXLabels = -1;
-                    st.RedrawYLabels = -1;
+                    axes.requestTimeLabels();
+                    axes.requestHeightLabels();
                     axes.redrawAxisLabels();
                     axes.drawBackscatterAxes();
                     axes.drawTimeAxis(st.GraphColumn, pic, msg.MessageTime, 0, -1);
