@@ -14,9 +14,14 @@
 #include <QTimer>
 #include <QAction>
 
+#include <sys/stat.h>
+
 #include "app/dialogs/ctypedialog.h"
 #include "link/terminalwindow.h"
 #include "app/mainwindow.h"
+#include "files/logfile.h"
+#include "platform/pty.h"
+#include "sim/generator.h"
 #include "test_util.h"
 
 using namespace nb;
@@ -250,6 +255,87 @@ TEST_F(CaptionedLoggingWindow, OkInASettingsDialogKeepsTheUserCaptionAlone) {
     w->runCommand(Command::LogOn);
     EXPECT_EQ(title(), "NUBIRON - Mast");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace
+
+namespace {
+
+// A log file of `count` newer-family messages, 15 s apart from `first`.
+std::string recordedFile(int count, OleDate first) {
+    std::string bytes = headerLines(first);
+    OleDate t = first;
+    for (int i = 0; i < count; ++i) {
+        t = addSeconds(t, 15);
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(i + 1);
+        bytes += logRecord(t, sim::buildMessage(29, 1726, o));
+    }
+    return bytes + trailerLine(t);
+}
+
+// Off-line playback changes the title through the same rule as everything
+// else: the played file follows WindowTitle whether or not the operator has
+// a caption of his own, and a refused or failed opening leaves no file in it.
+// The port starts open with logging on, so the first opening is refused.
+TEST(PlaybackTitleE2E, EveryPlaybackStepShowsTheTitleOfTheOneRule) {
+    for (const std::string caption : {"", "Roof"}) {
+        SCOPED_TRACE("Main_Caption=" + caption);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const std::string root = dir.path().toStdString();
+        testutil::ProgramFolders folders(root);
+        testutil::ScopedEnv configEnv("XDG_CONFIG_HOME", folders.config);
+        testutil::ScopedEnv runEnv("XDG_RUNTIME_DIR", folders.run);
+        Pty pty(root + "/ttyTEST");
+        folders.writeLoggingSettings(29, pty.devicePath(), "Main_Caption=" + caption + "\r\n");
+        const std::string a = root + "/a.dat", b = root + "/b.dat", c = root + "/c.dat", pipe = root + "/pipe.dat";
+        testutil::writeFile(a, recordedFile(3, OleDate::fromParts(2026, 12, 14, 8, 0, 0)));
+        testutil::writeFile(b, recordedFile(2, OleDate::fromParts(2026, 12, 14, 8, 30, 0)));
+        testutil::writeFile(c, recordedFile(2, OleDate::fromParts(2026, 12, 14, 9, 0, 0)));
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+        FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
+        MainWindow w("", &clock);
+        ASSERT_TRUE(w.startedOk());
+        std::vector<std::string> boxes;
+        w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
+        w.resize(900, 600);
+        w.show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.menuState().mnuOpenPort);
+        const std::string log = folders.logs + "/A6121409.DAT";
+        ASSERT_TRUE(std::filesystem::exists(log));
+
+        const std::string title = caption.empty() ? "NUBIRON - Port 1" : "NUBIRON - " + caption;
+        const std::string logging = caption.empty() ? title + "  [" + log + "]" : title;
+        auto with = [&](const std::string& file) { return title + "  [" + file + "]"; };
+        const std::string nul(1, '\0');
+        const struct {
+            const char* step;
+            std::function<void()> run;
+            std::string shown;
+        } steps[] = {
+            {"refused while the port is open", [&] { w.playback().openSelection(a); }, logging},
+            {"port closed", [&] { w.runCommand(Command::ClosePort); }, logging},
+            {"a pipe refused", [&] { w.playback().openSelection(pipe); }, logging},
+            {"a missing file", [&] { w.playback().openSelection(root + "/gone.dat"); }, title},
+            {"one file played", [&] { w.playback().openSelection(a); }, with(a)},
+            {"a selection played into its last file", [&] { w.playback().openSelection(root + nul + "c.dat" + nul + "b.dat"); }, with(c)},
+            {"back to the start of the selection", [&] { w.runCommand(Command::GoToStartOfFile); }, with(b)},
+            {"played on into the next file", [&] { w.runCommand(Command::PlayOfflineFile); }, with(c)},
+            {"a pipe refused off-line", [&] { w.playback().openSelection(pipe); }, with(c)},
+            {"closed", [&] { w.runCommand(Command::CloseOfflineFile); }, title},
+            {"logging again", [&] { w.runCommand(Command::LogOn); }, logging},
+        };
+        for (const auto& s : steps) {
+            s.run();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w.windowTitle().toStdString(), s.shown) << s.step;
+        }
+        EXPECT_FALSE(boxes.empty());
+        w.shutdownAndQuit();
+    }
 }
 
 }  // namespace
