@@ -40,7 +40,6 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
     History history;
     MenuState menus;
     PlaybackState playbackState;
-    std::string title = "Nubiron";
     CountingBeeper beeper;
     StatusBarModel panels{beeper, [] { return false; }};
     MessageWindowText window;
@@ -82,8 +81,7 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
                                       .graph = st,
                                       .history = history,
                                       .menus = menus,
-                                      .state = playbackState,
-                                      .windowTitle = title},
+                                      .state = playbackState},
                       PlaybackCollaborators{.panels = panels,
                                             .messageWindow = window,
                                             .logs = logs,
@@ -129,7 +127,7 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
         h.setButtonEnabled = [](PlaybackButton, bool) {};
         h.setButtonVisible = [](PlaybackButton, bool) {};
         h.menuStateChanged = [] {};
-        h.setCaption = [](const std::string&, const std::string&) {};
+        h.captionChanged = [] {};
         h.refreshPictures = [] {};
         h.printGraph = [] {};
         h.showMessage = [this](const std::string& text) {

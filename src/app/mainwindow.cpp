@@ -110,10 +110,6 @@ void MainWindow::showMessage(const std::string& text) {
     QMessageBox::information(this, "NUBIRON", latin1(text));
 }
 
-void MainWindow::setCaption(const std::string& title, const std::string& path) {
-    setWindowTitle(titleWithFile(title, path));
-}
-
 void MainWindow::showCaption() {
     ProgramCore& k = *core_;
     const int16_t port = k.com->commPort();

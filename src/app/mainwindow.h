@@ -101,7 +101,6 @@ private:
     // WindowEffects
     void showErrorBox(const RuntimeError& e) override;
     void showMessage(const std::string& text) override;
-    void setCaption(const std::string& title, const std::string& path) override;
     void showCaption() override;
     void refreshPictures() override;
     void picturesDrawn() override;

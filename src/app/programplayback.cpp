@@ -58,7 +58,7 @@ void ProgramCore::buildPlayback() {
     p.setButtonEnabled = [this](PlaybackButton b, bool on) { win_.setButtonEnabled(keyOf(b), on); };
     p.setButtonVisible = [this](PlaybackButton b, bool on) { win_.setButtonVisible(keyOf(b), on); };
     p.menuStateChanged = [this] { win_.showMenuState(); };
-    p.setCaption = [this](const std::string& t, const std::string& path) { win_.setCaption(t, path); };
+    p.captionChanged = [this] { win_.showCaption(); };
     p.refreshPictures = [this] { win_.refreshPictures(); };
     p.printGraph = [this] {
         if (printGraph) printGraph();
@@ -75,8 +75,7 @@ void ProgramCore::buildPlayback() {
                         .graph = graph,
                         .history = history,
                         .menus = menuState,
-                        .state = playbackState,
-                        .windowTitle = windowTitle},
+                        .state = playbackState},
         PlaybackCollaborators{.panels = panels,
                               .messageWindow = messageWindow,
                               .logs = *logs,

@@ -17,8 +17,6 @@ public:
 
     virtual void showErrorBox(const RuntimeError& e) = 0;
     virtual void showMessage(const std::string& text) = 0;
-    // The window's caption: `title`, and the off-line file when given.
-    virtual void setCaption(const std::string& title, const std::string& path) = 0;
     // The caption made again from the user caption, the port, the log file
     // and the off-line file (mainWindowCaption); WindowTitle follows.
     virtual void showCaption() = 0;

@@ -38,7 +38,7 @@ void requireAll(const PlaybackHooks& h) {
                               {bool(h.setButtonEnabled), "setButtonEnabled"},
                               {bool(h.setButtonVisible), "setButtonVisible"},
                               {bool(h.menuStateChanged), "menuStateChanged"},
-                              {bool(h.setCaption), "setCaption"},
+                              {bool(h.captionChanged), "captionChanged"},
                               {bool(h.refreshPictures), "refreshPictures"},
                               {bool(h.printGraph), "printGraph"},
                               {bool(h.showError), "showError"},
@@ -85,7 +85,6 @@ Playback::Playback(PlaybackRecords r, PlaybackCollaborators c, PlaybackHooks hoo
       history_(r.history),
       menus_(r.menus),
       state_(r.state),
-      windowTitle_(r.windowTitle),
       panels_(c.panels),
       window_(c.messageWindow),
       logs_(c.logs),
@@ -164,8 +163,6 @@ void Playback::openFile(const std::string& path) {
     open_ = true;
     state_.OfflineMsgPos.clear();
 }
-
-void Playback::setCaptionForFile() { hooks_.setCaption(windowTitle_, state_.OfflineFileName); }
 
 // --- shared procedures -----------------------------------------------------------
 
@@ -325,7 +322,7 @@ void Playback::openSelection(const std::string& fileName) {
         buttonEnabled(PlaybackButton::Log, false);
 
         openFile(state_.OfflineFileName);
-        setCaptionForFile();
+        hooks_.captionChanged();
         if (menus_.mnuExcel) excel_.openForOfflineFile(state_.OfflineFileName);
 
         graph_.PrevMessageTime = OleDate{};
@@ -362,7 +359,7 @@ void Playback::releaseFile() {
     reader_.close();
     open_ = false;
     ++fileGeneration_;
-    guarded([&] { hooks_.setCaption(windowTitle_, {}); });
+    guarded([&] { hooks_.captionChanged(); });
 }
 
 void Playback::undoEntry(bool clockStopped) {
@@ -447,7 +444,7 @@ void Playback::playOfflineFile() {
                     state_.OfflineFileName = selectionPath(state_.OfflineFileIndex);
                     openFile(state_.OfflineFileName);
                     generation = fileGeneration_;  // our own opening
-                    setCaptionForFile();
+                    hooks_.captionChanged();
                     m = readNext();
                     state_.OfflineMsgNumber = 0;
                 }
@@ -603,7 +600,7 @@ void Playback::goToStartOfFile() { runStoppedCommand([this] { goToStartOrThrow()
 void Playback::goToStartOrThrow() {
     if (state_.OfflineFileCount > 1) {
         state_.OfflineFileName = selectionPath(2);
-        setCaptionForFile();
+        hooks_.captionChanged();
         openFile(state_.OfflineFileName);
         state_.OfflineFileIndex = 2;
     }

@@ -80,9 +80,10 @@ struct PlaybackHooks {
     // MenuState changed outside a menu command (mnuFileOpen, the view): the
     // window shows it again.
     std::function<void()> menuStateChanged;
-    // The caption: WindowTitle alone when `path` is empty, otherwise with the
-    // file's path (bytes as on disk) in brackets.
-    std::function<void(const std::string& title, const std::string& path)> setCaption;
+    // The file named in the caption changed (a file was opened, the next of
+    // a selection taken, or the file let go): the window makes its caption
+    // again from the one rule (mainWindowCaption, files/windowtitle.h).
+    std::function<void()> captionChanged;
     // picCombination.Refresh: the drawing surfaces show their new pixels,
     // and everything else drawn but not yet shown, now.
     std::function<void()> refreshPictures;
@@ -121,7 +122,6 @@ struct PlaybackRecords {
     // mnuCloudhit are read; mnuFileOpen follows the open file.
     MenuState& menus;
     PlaybackState& state;
-    const std::string& windowTitle;  // WindowTitle, the caption without a file
 };
 
 // What playback drives besides the records.
@@ -182,7 +182,6 @@ private:
     std::optional<Read> readByIndex(int n);
     void passReports();
     void openFile(const std::string& path);
-    void setCaptionForFile();
     std::string selectionPath(int index) const;
     // Takes an accepted, prepared message forward; false when it could not
     // be numbered (more than a file may hold) and nothing was done.
@@ -214,7 +213,6 @@ private:
     History& history_;
     MenuState& menus_;
     PlaybackState& state_;
-    const std::string& windowTitle_;
     Panels& panels_;
     MessageWindowText& window_;
     LogFiles& logs_;

@@ -12,14 +12,12 @@ namespace nb {
 // user caption. The message, status and sky windows repeat it.
 std::string windowTitle(const std::string& mainCaption, int16_t commPort);
 
-// `title` (text of the settings file, one byte one character), then two
-// blanks and `path` in brackets; `title` alone when `path` is empty. The path
-// is shown as the desktop shows file names.
-QString titleWithFile(const std::string& title, const std::string& path);
-
-// The caption the main window shows. `logFileName` is the log file while
-// logging is on (empty otherwise); `offlineFileName` the file being played
-// while an off-line file is open (empty otherwise).
+// The caption the main window shows, and the only maker of it: WindowTitle
+// (text of the settings file, one byte one character), then two blanks and a
+// file in brackets when one is named, shown as the desktop shows file names.
+// `logFileName` is the log file while logging is on (empty otherwise);
+// `offlineFileName` the file being played while an off-line file is open
+// (empty otherwise).
 // - An off-line file is named after WindowTitle, user caption or not.
 // - The log file is named only when no user caption is set: an operator who
 //   chose a caption gets exactly that caption.

@@ -75,6 +75,15 @@ public:
         };
     }
 
+    // What the main window does with a caption notice from playback or the
+    // log files: its caption made again by the one rule from the user
+    // caption, port 1, the log file and the file being played.
+    void showCaption() {
+        caption = mainWindowCaption(settings.Main_Caption, 1, logs.loggingOn() ? logs.state.LogFileName : std::string(),
+                                    pb.offlineFileOpen() ? state.OfflineFileName : std::string())
+                      .toStdString();
+    }
+
     PlaybackHooks windowHooks() {
         PlaybackHooks h;
         h.chooseFiles = [this](const std::string& preset) {
@@ -85,9 +94,7 @@ public:
         h.setButtonEnabled = [this](PlaybackButton b, bool on) { buttonEnabled[b] = on; };
         h.setButtonVisible = [this](PlaybackButton b, bool on) { buttonVisible[b] = on; };
         h.menuStateChanged = [this] { ++menuChanges; };
-        h.setCaption = [this](const std::string& t, const std::string& p) {
-            caption = titleWithFile(t, p).toStdString();
-        };
+        h.captionChanged = [this] { showCaption(); };
         h.refreshPictures = [this] { ++refreshes; };
         h.printGraph = [this] { calls.push_back("print"); };
         h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
@@ -137,7 +144,6 @@ public:
     History history;
     MenuState menus;
     PlaybackState state;
-    std::string windowTitle = "Nubiron";
     KeyedPanels panels;
     MessageWindowText window;
     FakeClock clock{OleDate::fromParts(2027, 1, 2, 3, 4, 5)};
@@ -177,8 +183,7 @@ public:
                 .graph = graph,
                 .history = history,
                 .menus = menus,
-                .state = state,
-                .windowTitle = windowTitle};
+                .state = state};
     }
     PlaybackCollaborators parts() {
         return {.panels = panels,
@@ -195,7 +200,7 @@ private:
     LogHooks logHooks() {
         LogHooks h;
         h.menuStateChanged = [this] { ++menuChanges; };
-        h.captionChanged = [] {};  // playback names its own file
+        h.captionChanged = [this] { showCaption(); };
         h.showError = [this](const RuntimeError& e) { errors.push_back(e.number); };
         h.showMessage = [this](const std::string& t) { boxes.push_back(t); };
         return h;

@@ -253,7 +253,7 @@ TEST_F(PlaybackTest, SelectionPlaysInSortedOrderNumberingEachFileFromOne) {
     EXPECT_EQ(files, (std::vector<std::string>{"a.dat", "a.dat", "a.dat", "b.dat", "b.dat", "c.dat", "c.dat"}));
     EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 1, 2, 1, 2}));
     EXPECT_EQ(hours, (std::vector<int>{12, 12, 12, 13, 13, 14, 14}));
-    EXPECT_EQ(caption, "Nubiron  [" + path("c.dat") + "]");
+    EXPECT_EQ(caption, "NUBIRON - Port 1  [" + path("c.dat") + "]");
     EXPECT_EQ(count(kEndOfFileText), 1);
     EXPECT_EQ(pb.state().OfflineFileIndex, 4);
 }
@@ -292,7 +292,7 @@ TEST_F(PlaybackTest, StepForwardStopsAtTheEndOfTheFirstFileAndRewindGoesBackToIt
     pb.stepForwardOffline();
     EXPECT_EQ(forward.size(), 2u);
     EXPECT_EQ(boxes, std::vector<std::string>{kEndOfFileText});
-    EXPECT_EQ(caption, "Nubiron  [" + path("a.dat") + "]");
+    EXPECT_EQ(caption, "NUBIRON - Port 1  [" + path("a.dat") + "]");
 }
 
 TEST_F(PlaybackTest, OpeningAnotherFileNumbersItsMessagesFromOne) {
@@ -462,7 +462,7 @@ TEST_F(PlaybackTest, EnteringStopsLoggingAndClockAndLeavingGivesThemBack) {
     EXPECT_FALSE(buttonEnabled[PlaybackButton::Log]);
     EXPECT_TRUE(buttonVisible[PlaybackButton::CloseFile]);
     EXPECT_TRUE(buttonEnabled[PlaybackButton::CloseFile]);
-    EXPECT_EQ(caption, "Nubiron  [" + file + "]");
+    EXPECT_EQ(caption, "NUBIRON - Port 1  [" + file + "]");
     EXPECT_EQ(timeColour, 0x008000) << "green as a colour value, not palette index 2";
     EXPECT_TRUE(pb.offlineFileOpen());
 
@@ -484,7 +484,7 @@ TEST_F(PlaybackTest, EnteringStopsLoggingAndClockAndLeavingGivesThemBack) {
     for (auto b : {PlaybackButton::Start, PlaybackButton::Forward, PlaybackButton::Back, PlaybackButton::Play,
                    PlaybackButton::Stop, PlaybackButton::CloseFile})
         EXPECT_FALSE(buttonVisible[b]);
-    EXPECT_EQ(caption, "Nubiron");
+    EXPECT_EQ(caption, "NUBIRON - Port 1");
     EXPECT_EQ(current.MessageTime, clock.now());
     EXPECT_EQ(panels.errorsPanelText(), kOfflinePanelText);
     EXPECT_FALSE(pb.offlineFileOpen());
@@ -595,7 +595,7 @@ TEST(PlaybackWiring, AMissingWindowHookIsAConstructionError) {
         {[](H& h) { h.setButtonEnabled = nullptr; }, "setButtonEnabled"},
         {[](H& h) { h.setButtonVisible = nullptr; }, "setButtonVisible"},
         {[](H& h) { h.menuStateChanged = nullptr; }, "menuStateChanged"},
-        {[](H& h) { h.setCaption = nullptr; }, "setCaption"},
+        {[](H& h) { h.captionChanged = nullptr; }, "captionChanged"},
         {[](H& h) { h.refreshPictures = nullptr; }, "refreshPictures"},
         {[](H& h) { h.printGraph = nullptr; }, "printGraph"},
         {[](H& h) { h.showError = nullptr; }, "showError"},
