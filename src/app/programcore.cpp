@@ -9,9 +9,9 @@
 namespace nb {
 
 ProgramCore::ProgramCore(WindowEffects& window, SkyPanelSink& skyPanel, Clock* clockIn, Beeper* beeperIn)
-    : beeper(beeperIn ? *beeperIn : systemBeeper),
+    : beeper(beeperIn ? *beeperIn : systemBeeper_),
       panels(beeper, [this] { return com && com->portOpen(); }),
-      clock(clockIn ? *clockIn : systemClock),
+      clock(clockIn ? *clockIn : systemClock_),
       win_(window) {
     current.SamplesPerRow = 1.0;
     resizeTimer.setInterval(100);
@@ -20,10 +20,10 @@ ProgramCore::ProgramCore(WindowEffects& window, SkyPanelSink& skyPanel, Clock* c
     buildMessageRoad();
     buildPlayback();
     buildReceiveClock();
-    QObject::connect(&tmrClock, &QTimer::timeout, [this] { tmrClockTimer(); });
+    QObject::connect(&tmrClock_, &QTimer::timeout, [this] { tmrClockTimer(); });
     QObject::connect(&resizeTimer, &QTimer::timeout, [this] {
         try {
-            replot->resizeTimerTick();
+            replot_->resizeTimerTick();
         } catch (const RuntimeError& e) {
             resizeTimer.stop();
             win_.showErrorBox(e);
@@ -36,7 +36,7 @@ ProgramCore::ProgramCore(WindowEffects& window, SkyPanelSink& skyPanel, Clock* c
 }
 
 ProgramCore::~ProgramCore() {
-    tmrClock.stop();
+    tmrClock_.stop();
     resizeTimer.stop();
 }
 
@@ -50,8 +50,8 @@ void ProgramCore::buildLink() {
     com->onLineLosing = [this] {
         if (link.TerminalActive) {
             if (terminal) terminal->takeInput();
-        } else if (receiveClock && !(replot && replot->busy())) {
-            receiveClock->tick();
+        } else if (receiveClock_ && !(replot_ && replot_->busy())) {
+            receiveClock_->tick();
         }
     };
     com->onLineLost = [this](const std::string& reason) {
@@ -83,9 +83,9 @@ void ProgramCore::buildLink() {
     logHooks.captionChanged = [this] { win_.showCaption(); };
     logHooks.showError = [this](const RuntimeError& e) { win_.showErrorBox(e); };
     logHooks.showMessage = [this](const std::string& t) { win_.showMessage(t); };
-    logs = std::make_unique<LogFiles>(settings, menuState, panels, clock, fileWriter, processStarter, diskSpace,
+    logs = std::make_unique<LogFiles>(settings, menuState, panels, clock, fileWriter_, processStarter_, diskSpace,
                                       logHooks);
-    logRoad = std::make_unique<LogFilesRoad>(*logs);
+    logRoad_ = std::make_unique<LogFilesRoad>(*logs);
 
     StatusEnquiryHooks eh;
     eh.showStatusWindowBusy = [this] { win_.statusWindowBusy(true); };
@@ -93,7 +93,7 @@ void ProgramCore::buildLink() {
     eh.setMainWindowEnabled = [this](bool on) { win_.setMainWindowEnabled(on); };
     eh.showMessage = [this](const std::string& t) { win_.showMessage(t); };
     enquiry = std::make_unique<StatusEnquiry>(*com, waiter, clock, panels, settings, current, link, statusText,
-                                              *logRoad, eh);
+                                              *logRoad_, eh);
 }
 
 void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
@@ -106,20 +106,20 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
     pictures.picYLabelsBack = &picYLabelsBack;
     grid = std::make_unique<CloudGrid>(picCombination, graph, settings, current);
     // The values frame names the unit the axes were last drawn in.
-    axes = std::make_unique<Axes>(pictures, graph, settings, current, AxesLinks{*grid, menuState, valuesFrame},
+    axes = std::make_unique<Axes>(pictures, graph, settings, current, AxesLinks{*grid, menuState, valuesFrame_},
                                   AxesHooks{[this] {
                                       win_.valuesChanged();
                                       win_.showAxisCaptions();
                                   }});
     graphPlot = std::make_unique<TimeHeightGraph>(
-        picCombination, graph, settings, current, params, hitCaptions, &panels,
+        picCombination, graph, settings, current, params, hitCaptions_, &panels,
         GraphLinks{*axes, *grid, menuState, history},
         GraphWindowHooks{[this] { return printGraph && printGraph(); }, [this] { win_.picturesDrawn(); }});
     profilePlot = std::make_unique<ProfilePlot>(picLines, *axes, ring, current, params, settings, graph);
-    sky = std::make_unique<SkyConditionDisplay>(skyLayers, settings.Cloud_Amount, settings.CEILOMETER, skyPanel);
+    sky = std::make_unique<SkyConditionDisplay>(skyLayers_, settings.Cloud_Amount, settings.CEILOMETER, skyPanel);
     instant = std::make_unique<InstantValues>(
         settings, graph, current, params,
-        ValuesLinks{hitCaptions, valuesFrame, link, *axes, *graphPlot, history, *sky, &panels},
+        ValuesLinks{hitCaptions_, valuesFrame_, link, *axes, *graphPlot, history, *sky, &panels},
         InstantValuesHooks{[this] { win_.valuesChanged(); }, [this] { win_.statusTextChanged(); },
                            [this] { win_.layOut(); }});
     views = std::make_unique<Views>(menuState, settings, graph, *axes, *profilePlot, *grid,
@@ -131,34 +131,34 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
         win_.valuesChanged();
         win_.refreshPictures();
     };
-    replot = std::make_unique<HistoryReplot>(history, *graphPlot, *axes, graph, settings, current, hitCaptions,
+    replot_ = std::make_unique<HistoryReplot>(history, *graphPlot, *axes, graph, settings, current, hitCaptions_,
                                              waiter, panels, rh);
 }
 
 void ProgramCore::buildMessageRoad() {
-    graphs = std::make_unique<WindowGraphs>(*instant, *graphPlot, *profilePlot, *views, *axes, win_);
-    handler = std::make_unique<MessageHandler>(settings, params, current, link, ring, history, panels, clock,
+    graphs_ = std::make_unique<WindowGraphs>(*instant, *graphPlot, *profilePlot, *views, *axes, win_);
+    handler_ = std::make_unique<MessageHandler>(settings, params, current, link, ring, history, panels, clock,
                                                messageWindow,
-                                               MessageRoad{*instant, *graphs, *logRoad, *port, *enquiry, menuState});
+                                               MessageRoad{*instant, *graphs_, *logRoad_, *port, *enquiry, menuState});
 }
 
 // After the playback: the clock stands still while a file plays.
 void ProgramCore::buildReceiveClock() {
-    playbackGate = std::make_unique<PlaybackGateOf>(*playback);
-    receiveClock = std::make_unique<ReceiveClock>(
+    playbackGate_ = std::make_unique<PlaybackGateOf>(*playback);
+    receiveClock_ = std::make_unique<ReceiveClock>(
         *com, clock, settings, params, current, link, panels,
-        ReceiveRoad{*handler, *instant, *logRoad, *port, *playbackGate, graph});
+        ReceiveRoad{*handler_, *instant, *logRoad_, *port, *playbackGate_, graph});
 }
 
 void ProgramCore::tmrClockTimer() {
     // A replot yields to the event loop; no message is handled in its middle.
-    if (!receiveClock || replot->busy()) return;
-    const unsigned long taken = receiveClock->messagesHandedOver();
-    receiveClock->tick();
+    if (!receiveClock_ || replot_->busy()) return;
+    const unsigned long taken = receiveClock_->messagesHandedOver();
+    receiveClock_->tick();
     // Only a message draws on the pictures; a quiet second changes labels,
     // which repaint themselves, and repainting every graph each second was
     // most of what the program cost while it waited.
-    if (receiveClock->messagesHandedOver() != taken) win_.refreshPictures();
+    if (receiveClock_->messagesHandedOver() != taken) win_.refreshPictures();
 }
 
 void ProgramCore::logCommand(bool on) {
@@ -168,9 +168,7 @@ void ProgramCore::logCommand(bool on) {
         logs->mnuLogOffClick();
 }
 
-void ProgramCore::redrawAxisLabels(bool redrawX, bool redrawY) { graphs->redrawAxisLabels(redrawX, redrawY); }
-
-void ProgramCore::plotColumn(const ProfileRecord& r) { graphs->plotGraphColumn(r); }
+void ProgramCore::redrawAxisLabels(bool redrawX, bool redrawY) { graphs_->redrawAxisLabels(redrawX, redrawY); }
 
 void ProgramCore::computeCloudRanges() {
     nb::computeCloudRanges(graph, settings, [this] { graphPlot->clearCloudGraph(); });

@@ -61,22 +61,32 @@ public:
 
     // The one-second clock (tmrClock).
     void tmrClockTimer();
-    void startClock() override { tmrClock.start(1000); }
-    void stopClock() override { tmrClock.stop(); }
+    void startClock() override { tmrClock_.start(1000); }
+    void stopClock() override { tmrClock_.stop(); }
 
     // Log On / Log Off; the log files set the marks from the real state.
     void logCommand(bool on);
-    // RedrawAxisLabels, the time (x) and height (y) labels asked for first as said.
+    // RedrawAxisLabels after asking for the time (x) and/or height (y) labels.
     void redrawAxisLabels(bool redrawX, bool redrawY);
-    // PlotGraphColumn of a ring slot.
-    void plotColumn(const ProfileRecord& r);
     // ComputeCloudRanges (clearing the graph when the range changed).
     void computeCloudRanges();
     // UpdateStatusText.
     void updateStatusText();
 
+    // What the window tests look at and nothing else reads.
+    const SkyCondition& skyLayers() const { return skyLayers_; }
+    const HitCaptions& hitCaptions() const { return hitCaptions_; }
+    bool replotBusy() const { return replot_ && replot_->busy(); }
+    bool clockRunning() const { return tmrClock_.isActive(); }
+
+    // The members below stay in the order they are built in (and torn down in
+    // reverse); those the main window works with are public, those only the
+    // core itself wires are private where they stand.
+
     // Before the records: the status bar's model beeps through it.
-    SystemBeeper systemBeeper;
+private:
+    SystemBeeper systemBeeper_;
+public:
     Beeper& beeper;
 
     // Records
@@ -89,23 +99,33 @@ public:
     History history;
     GraphState graph;
     MenuState menuState;
-    SkyCondition skyLayers;
+private:
+    SkyCondition skyLayers_;
+public:
     MessageWindowText messageWindow;
     StatusMessageText statusText;
     PlaybackState playbackState;
     StatusBarModel panels;
-    HitCaptions hitCaptions;  // the values' captions, read by the graph and the replot
-    ValuesFrame valuesFrame;  // fraValues: written by the values and the axes
+private:
+    HitCaptions hitCaptions_;  // the values' captions, read by the graph and the replot
+    ValuesFrame valuesFrame_;  // fraValues: written by the values and the axes
+public:
     std::string windowTitle;
 
     // Services
-    SystemClock systemClock;
+private:
+    SystemClock systemClock_;
+public:
     Clock& clock;
     EventLoopWaiter waiter;
-    PosixFileWriter fileWriter;
-    SystemProcessStarter processStarter;
+private:
+    PosixFileWriter fileWriter_;
+    SystemProcessStarter processStarter_;
+public:
     SystemDiskSpace diskSpace;
-    QTimer tmrClock;
+private:
+    QTimer tmrClock_;
+public:
     QTimer resizeTimer;  // the debounced replot after a layout pass
 
     // Drawing surfaces
@@ -116,7 +136,9 @@ public:
     std::unique_ptr<ComKRLine> com;
     std::unique_ptr<PortController> port;
     std::unique_ptr<LogFiles> logs;
-    std::unique_ptr<LogFilesRoad> logRoad;
+private:
+    std::unique_ptr<LogFilesRoad> logRoad_;
+public:
     std::unique_ptr<StatusEnquiry> enquiry;
     std::unique_ptr<CloudGrid> grid;
     std::unique_ptr<Axes> axes;
@@ -125,14 +147,18 @@ public:
     std::unique_ptr<SkyConditionDisplay> sky;
     std::unique_ptr<InstantValues> instant;
     std::unique_ptr<Views> views;
-    std::unique_ptr<HistoryReplot> replot;
-    std::unique_ptr<WindowGraphs> graphs;
-    std::unique_ptr<MessageHandler> handler;
+private:
+    std::unique_ptr<HistoryReplot> replot_;
+    std::unique_ptr<WindowGraphs> graphs_;
+    std::unique_ptr<MessageHandler> handler_;
+public:
     std::unique_ptr<ExcelExport> excel;
     std::unique_ptr<Playback> playback;
-    std::unique_ptr<PlaybackGateOf> playbackGate;
-    std::unique_ptr<ReceiveClock> receiveClock;
+private:
+    std::unique_ptr<PlaybackGateOf> playbackGate_;
+    std::unique_ptr<ReceiveClock> receiveClock_;
 
+public:
     // PrintGraph, set by the window that owns the printer: true when the
     // page went out. Unset, nothing is printed and the graph is kept.
     std::function<bool()> printGraph;

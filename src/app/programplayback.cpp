@@ -80,7 +80,7 @@ void ProgramCore::buildPlayback() {
                               .messageWindow = messageWindow,
                               .logs = *logs,
                               .excel = *excel,
-                              .display = *graphs,
+                              .display = *graphs_,
                               .clockTimer = *this,
                               .clock = clock,
                               .waiter = waiter},

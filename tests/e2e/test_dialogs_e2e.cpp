@@ -193,14 +193,14 @@ TEST_F(WindowDialogs, TerminalTakesTheLineWhileItIsOpen) {
     runWithDialog(Command::OpenTerminal, [&](QDialog& d) {
         isTerminal = qobject_cast<TerminalWindow*>(&d) != nullptr;
         active = w->core().link.TerminalActive;
-        clockRan = w->core().tmrClock.isActive();
+        clockRan = w->core().clockRunning();
         d.reject();
     });
     EXPECT_TRUE(isTerminal);
     EXPECT_TRUE(active);
     EXPECT_FALSE(clockRan);
     EXPECT_FALSE(w->core().link.TerminalActive);
-    EXPECT_TRUE(w->core().tmrClock.isActive());
+    EXPECT_TRUE(w->core().clockRunning());
     EXPECT_EQ(w->core().terminal, nullptr);
     EXPECT_TRUE(boxes.empty());
 }

@@ -72,7 +72,7 @@ protected:
 
     // The debounced replot has run (or was never asked for).
     static bool replotSettled(MainWindow& w) {
-        return !w.core().resizeTimer.isActive() && !w.core().replot->busy();
+        return !w.core().resizeTimer.isActive() && !w.core().replotBusy();
     }
 
     QTemporaryDir dir;

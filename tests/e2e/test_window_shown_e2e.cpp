@@ -238,7 +238,7 @@ TEST(WindowShownE2E, AfterPlayingValuesPanelsAndSkyShowTheLastMessage) {
 
         ProgramCore& k = w.core();
         const SkyPanelView& view = k.sky->view();
-        ASSERT_EQ(k.skyLayers.Valid, 1) << count;
+        ASSERT_EQ(k.skyLayers().Valid, 1) << count;
         auto* panel = w.findChild<SkyPanel*>("fraSkyCond");
         ASSERT_NE(panel, nullptr);
         for (int i = 0; i < 2 * kSkyLayerCount; ++i) {
@@ -249,7 +249,7 @@ TEST(WindowShownE2E, AfterPlayingValuesPanelsAndSkyShowTheLastMessage) {
         for (int j = 0; j < kPanelSymbolCount; ++j)
             EXPECT_EQ(panel->symbolIndex(j), view.imgSky[static_cast<size_t>(j)]) << count << ": symbol " << j;
         for (int i = 0; i < 3; ++i) {
-            const QString value = QString::fromLatin1(k.hitCaptions.CloudValue[static_cast<size_t>(i)]);
+            const QString value = QString::fromLatin1(k.hitCaptions().CloudValue[static_cast<size_t>(i)]);
             EXPECT_EQ(w.findChild<QLabel*>(QString("CloudValue%1").arg(i))->text(), value) << count << ": value " << i;
             EXPECT_EQ(sky->text(cloudValueControl(i)), value) << count << ": sky window value " << i;
         }
