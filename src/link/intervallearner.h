@@ -14,7 +14,7 @@ namespace nb {
 class IntervalLearner {
 public:
     struct Hooks {
-        // RedrawAxisLabels, the time (x) and height (y) labels asked for first.
+        // RedrawAxisLabels after asking for the time (x) and/or height (y) labels.
         std::function<void(bool redrawX, bool redrawY)> redrawAxisLabels;
         std::function<void()> formResize;  // the main window's layout pass
     };

@@ -51,7 +51,7 @@ public:
     virtual void redrawBackscatterProfile() = 0;
     // The cloud-hit view, with the menus showing it.
     virtual void showCloudHitView() = 0;
-    // RedrawAxisLabels, the time (x) and height (y) labels asked for first as said.
+    // RedrawAxisLabels after asking for the time (x) and/or height (y) labels.
     virtual void redrawAxisLabels(bool redrawX, bool redrawY) = 0;
     // Form_Resize: the main window's layout pass.
     virtual void formResize() = 0;
