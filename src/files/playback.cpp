@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "files/logfile.h"
-#include "link/decode.h"
 #include "link/messagehandler.h"
 #include "platform/palette.h"
 #include "platform/text.h"
@@ -21,11 +20,6 @@ constexpr int kYieldEvery = 5;
 
 // The k-th character from the end, or 0 when the text is shorter.
 char fromEnd(const std::string& text, std::size_t k) { return text.size() >= k ? text[text.size() - k] : '\0'; }
-
-int16_t nextSlot(int16_t index) {
-    const int next = index + 1;
-    return static_cast<int16_t>(next >= kRingSlots || next < 0 ? 0 : next);
-}
 
 int16_t previousSlot(int16_t index) {
     const int prev = index - 1;
@@ -78,7 +72,6 @@ std::string offlineMessageWindowText(OleDate stamp, const std::string& prepared)
 
 Playback::Playback(PlaybackRecords r, PlaybackCollaborators c, PlaybackHooks hooks)
     : settings_(r.settings),
-      params_(r.params),
       current_(r.current),
       ring_(r.ring),
       graph_(r.graph),
@@ -98,6 +91,9 @@ Playback::Playback(PlaybackRecords r, PlaybackCollaborators c, PlaybackHooks hoo
       // its size while a file plays.
       learner_(r.link, r.settings, c.panels,
                {[this](bool redrawX, bool redrawY) { display_.redrawAxisLabels(redrawX, redrawY); }, nullptr}),
+      // Failures end the pass and no log is written: RoadDifferences names
+      // the rest.
+      steps_(r.settings, r.params, r.current, r.ring, c.panels, r.menus, c.display, c.display, RoadDifferences{}),
       reader_(r.settings.CEILOMETER) {
     requireAll(hooks_);
 }
@@ -194,27 +190,6 @@ void Playback::showMessageTime(OleDate stamp) {
     learner_.playback(stamp);
 }
 
-Identification Playback::identifyAndApply(const std::string& text) {
-    // No copy of the data part: the caller decodes it from the text itself.
-    Identification id =
-        identifyMessageInPlace(text, settings_.CEILOMETER, settings_.Start_Of_Information, current_.SamplesPerRow);
-    current_.MsgType = id.kind;
-    current_.SamplesPerRow = id.samplesPerRow;
-    panels_.setErrorsPanel(id.panelText, id.panelRed ? kColourRed : kColourBlack);
-    if (id.switchToCloudHit && !menus_.mnuCloudhit) {
-        display_.showCloudHitView();
-        hooks_.menuStateChanged();
-    }
-    return id;
-}
-
-void Playback::decodeInto(ProfileRecord& slot, const Identification& id) {
-    // A profile that could not be read completely is drawn as missing data
-    // rather than as half a profile.
-    if (!decodeProfile(id.dataPart, slot.Profile, id.kind, settings_.CEILOMETER, params_.ProfileSamples))
-        slot.Valid = 0;
-}
-
 bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t position) {
     if (state_.OfflineMsgNumber >= kMaxOfflineMessages) {
         // Neither numbered nor stored: the position table ends here.
@@ -224,18 +199,8 @@ bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t posit
     }
     ++state_.OfflineMsgNumber;
     state_.OfflineMsgPos.set(state_.OfflineMsgNumber, position);
-    current_.MessageTime = stamp;
-
-    const Identification id = identifyAndApply(text);
-    if (id.kind != 66) display_.updateInstantValues(text);
-
-    ring_.RingIndex = nextSlot(ring_.RingIndex);
-    ProfileRecord& slot = ring_.newest();
-    slot.Valid = id.kind != -1 ? -1 : 0;
-    const std::string_view dataPart = std::string_view(text).substr(id.dataStart, id.dataSize);
-    if (!decodeProfile(dataPart, slot.Profile, id.kind, settings_.CEILOMETER, params_.ProfileSamples)) slot.Valid = 0;
-
-    if (menus_.mnuExcel) excel_.writeExcelRow(slot, stamp, text);
+    steps_.intoNextSlot(text, text, stamp);
+    if (menus_.mnuExcel) excel_.writeExcelRow(ring_.newest(), stamp, text);
     return true;
 }
 
@@ -461,11 +426,8 @@ void Playback::playOfflineFile() {
                     break;
                 }
                 if (menus_.mnuShowMessage) window_.add(offlineMessageWindowText(m.stamp, m.message));
-                if (menus_.mnuLinePlot) {
-                    display_.redrawBackscatterProfile();
-                    r = kYieldEvery;
-                }
-                display_.plotGraphColumn(ring_.newest());
+                if (steps_.showProfile()) r = kYieldEvery;
+                steps_.plotColumn();
             }
 
             if (r % kYieldEvery == 0) {
@@ -543,7 +505,7 @@ void Playback::stepForwardOrThrow() {
     showMessageTime(m.stamp);
     if (!prepareOfflineMessage(settings_.CEILOMETER, m.message)) return;
     if (!takeForward(m.message, m.stamp, m.position)) return;
-    display_.plotGraphColumn(ring_.newest());
+    steps_.plotColumn();
     display_.redrawAxisLabels(false, false);
     display_.redrawBackscatterProfile();
     window_.add(offlineMessageWindowText(m.stamp, m.message));
@@ -568,11 +530,12 @@ void Playback::stepBackOrThrow() {
         if (!old || !prepareOfflineMessage(type, old->message)) {
             message(kSavedInvalidText);
         } else {
-            const Identification id =
-                identifyMessage(old->message, type, settings_.Start_Of_Information, current_.SamplesPerRow);
+            // Neither the current message nor the panels change: this message
+            // only fills the ring again.
+            const Identification id = steps_.identification(old->message);
             ProfileRecord& slot = ring_.newest();
             if (id.kind != -1) slot.Valid = -1;
-            decodeInto(slot, id);
+            if (!steps_.decode(old->message, id, slot.Profile)) slot.Valid = 0;
         }
     }
 
@@ -585,8 +548,10 @@ void Playback::stepBackOrThrow() {
     if (prepareOfflineMessage(type, cur->message)) {
         ring_.RingIndex = previousSlot(ring_.RingIndex);
         current_.MessageTime = cur->stamp;
-        const Identification id = identifyAndApply(cur->message);
-        if (id.kind != 66) display_.updateInstantValues(cur->message);
+        // The profile is not decoded again: its slot still holds it.
+        const Identification id = steps_.identify(cur->message);
+        steps_.showKind(id);
+        steps_.showInstantValues(id, cur->message);
         display_.plotGraphColumnBackward(ring_.newest());
         display_.redrawBackscatterProfile();
         window_.add(offlineMessageWindowText(cur->stamp, cur->message));

@@ -1,11 +1,12 @@
 #pragma once
 // Off-line playback: replays one recorded file, or a sorted selection of
-// files, through the chain a live message takes (identification, instant
-// values, profile decoding into the ring, the time-height graph), with play,
-// stop, step forward, step back and rewind. Playback is built with the
-// records, the log files, the export, the display and the clock it drives;
-// only the main window's own effects (menus, buttons, caption, boxes) are
-// hooks, and every one of them must be set.
+// files, through the steps a live message takes (MessageSteps:
+// identification, instant values, profile decoding into the ring, the
+// profile plot, the time-height graph), with play, stop, step forward, step
+// back and rewind. Playback is built with the records, the log files, the
+// export, the display and the clock it drives; only the main window's own
+// effects (menus, buttons, caption, boxes) are hooks, and every one of them
+// must be set.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -17,9 +18,9 @@
 #include "files/logfile.h"
 #include "files/offlinereader.h"
 #include "files/playbackdisplay.h"
-#include "link/identify.h"
 #include "link/instrument.h"
 #include "link/intervallearner.h"
+#include "link/messagesteps.h"
 #include "link/messagewindow.h"
 #include "link/panels.h"
 #include "model/graphstate.h"
@@ -77,8 +78,8 @@ struct PlaybackHooks {
     std::function<void(PlaybackMenu, bool enabled)> setMenuEnabled;
     std::function<void(PlaybackButton, bool enabled)> setButtonEnabled;
     std::function<void(PlaybackButton, bool visible)> setButtonVisible;
-    // MenuState changed outside a menu command (mnuFileOpen, the view): the
-    // window shows it again.
+    // MenuState changed outside a menu command (mnuFileOpen): the window
+    // shows it again. (The view a message switches to shows its own menus.)
     std::function<void()> menuStateChanged;
     // The file named in the caption changed (a file was opened, the next of
     // a selection taken, or the file let go): the window makes its caption
@@ -186,8 +187,6 @@ private:
     // Takes an accepted, prepared message forward; false when it could not
     // be numbered (more than a file may hold) and nothing was done.
     bool takeForward(const std::string& message, OleDate stamp, int64_t position);
-    Identification identifyAndApply(const std::string& message);
-    void decodeInto(ProfileRecord& slot, const Identification& id);
     void setFileOpenMark(bool checked);
     void runStoppedCommand(const std::function<void()>& command);
     void stepForwardOrThrow();
@@ -206,7 +205,6 @@ private:
     void buttonEnabled(PlaybackButton b, bool on);
 
     Settings& settings_;
-    const InstrumentParams& params_;
     CurrentMessage& current_;
     ProfileRing& ring_;
     GraphState& graph_;
@@ -223,6 +221,8 @@ private:
     Waiter& waiter_;
     PlaybackHooks hooks_;
     IntervalLearner learner_;
+    // The steps a played message shares with a live one.
+    MessageSteps steps_;
     OfflineReader reader_;
     bool open_ = false;
     // Raised by every opening and closing of a file, so that a play loop

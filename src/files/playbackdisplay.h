@@ -11,12 +11,12 @@
 
 namespace nb {
 
-// The graphs as the message road drives them, and the rest of the display.
-class PlaybackDisplay : public MessageGraphs {
+// The graphs and the instant values as the message road drives them, and the
+// rest of the display.
+class PlaybackDisplay : public MessageGraphs, public MessageValues {
 public:
     // lblDateTime: the played message's time.
     virtual void setTimeLabel(const std::string& text, Colour colour) = 0;
-    virtual void updateInstantValues(const std::string& message) = 0;
     virtual void clearInstantValues() = 0;
     // Stepping back: the ring slot as the column the graph scrolls back to.
     virtual void plotGraphColumnBackward(const ProfileRecord& slot) = 0;

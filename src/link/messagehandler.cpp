@@ -5,8 +5,6 @@
 #include <stdexcept>
 
 #include "link/crc16.h"
-#include "link/decode.h"
-#include "link/identify.h"
 #include "link/status.h"
 #include "platform/errors.h"
 #include "platform/text.h"
@@ -18,11 +16,6 @@ namespace {
 constexpr char kStx = '\x02';
 constexpr char kEtx = '\x03';
 constexpr char kEot = '\x04';
-
-int16_t nextRingSlot(int16_t index) {
-    const int next = index + 1;
-    return static_cast<int16_t>(next >= kRingSlots || next < 0 ? 0 : next);
-}
 
 }  // namespace
 
@@ -41,7 +34,9 @@ MessageHandler::MessageHandler(Settings& settings, InstrumentParams& params, Cur
       road_(road),
       learner_(link, settings, panels,
                {[&graphs = road.graphs](bool x, bool y) { graphs.redrawAxisLabels(x, y); },
-                [&graphs = road.graphs] { graphs.formResize(); }}) {}
+                [&graphs = road.graphs] { graphs.formResize(); }}),
+      steps_(settings, params, current, ring, panels, road.menus, road.values, road.graphs,
+             RoadDifferences{.failures = this, .log = &road.log}) {}
 
 std::string MessageHandler::headerFor(int16_t type) {
     if (type == kKR15) return std::string(1, kStx);
@@ -105,14 +100,7 @@ void MessageHandler::reportFailure(const std::string& framed, std::exception_ptr
 
 template <typename F>
 bool MessageHandler::step(const std::string& framed, F&& f) {
-    try {
-        f();
-        return true;
-    } catch (...) {
-        const int err = errno;
-        reportFailure(framed, std::current_exception(), err);
-        return false;
-    }
+    return runStep(this, framed, f);
 }
 
 void MessageHandler::handleMessage(const std::string& framed) {
@@ -172,49 +160,27 @@ MessageHandler::Outcome MessageHandler::checkMessage(const std::string& framed, 
 
 void MessageHandler::handleAccepted(const std::string& framed, const std::string& data, OleDate now) {
     const std::string text = " " + data;
-    const int16_t type = settings_.CEILOMETER;
 
     step(framed, [&] {
         window_.add("The following message received: " + formatShortDate(now) + " " + formatTime(now) + "\r\n" +
                     framed);
     });
     current_.MessageTimeOfDay = now.timeOfDay();
-    current_.MessageTime = now;
+    const Identification id = steps_.intoNextSlot(text, framed, now);
+    keepInHistory(framed, text, id);
+    step(framed, [&] { steps_.showProfile(); });
+    step(framed, [&] { steps_.plotColumn(); });
+    logAndWatchStatus(framed);
+}
 
-    Identification id;
-    step(framed, [&] {
-        id = identifyMessage(text, type, settings_.Start_Of_Information, current_.SamplesPerRow);
-    });
-    current_.MsgType = id.kind;
-    current_.SamplesPerRow = id.samplesPerRow;
-    step(framed, [&] {
-        panels_.setErrorsPanel(id.panelText, id.panelRed ? kColourRed : kColourBlack);
-        if (id.switchToCloudHit && !road_.menus.mnuCloudhit) road_.graphs.showCloudHitView();
-        if (id.checkSaveError && !road_.log.logOk() && road_.log.loggingOn()) panels_.setErrorsPanel("SAVE ERROR", kColourRed);
-    });
-    if (id.kind != 66) {
-        step(framed, [&] { road_.values.updateInstantValues(framed); });
-    }
-
-    // Profile ring. A profile that could not be decoded completely is kept
-    // but flagged invalid, so that the column shows it as missing data rather
-    // than painting a half-decoded profile.
-    ring_.RingIndex = nextRingSlot(ring_.RingIndex);
-    ProfileRecord& slot = ring_.slot(ring_.RingIndex);
-    slot.Valid = id.kind != -1 ? -1 : 0;
-    const bool ringDecoded = step(framed, [&] {
-        if (!decodeProfile(id.dataPart, slot.Profile, id.kind, type, params_.ProfileSamples))
-            throw RuntimeError(kErrSubscript, "Subscript out of range");
-    });
-    if (!ringDecoded) slot.Valid = 0;
-
+void MessageHandler::keepInHistory(const std::string& framed, std::string_view text, const Identification& id) {
     step(framed, [&] {
         if (history_.HistoryCapacity < 2 || history_.records.size() < static_cast<size_t>(history_.HistoryCapacity))
             throw RuntimeError(kErrSubscript, "Subscript out of range");
         HistoryRecord& rec = history_.advance();
-        const bool decoded = decodeProfile(id.dataPart, rec.Profile, id.kind, type, params_.ProfileSamples);
+        const bool decoded = steps_.decode(text, id, rec.Profile);
         rec.Time = current_.MessageTime;
-        rec.Valid = decoded ? slot.Valid : int16_t{0};
+        rec.Valid = decoded ? ring_.newest().Valid : int16_t{0};
         rec.MsgType = current_.MsgType;
         rec.SamplesPerRow = current_.SamplesPerRow;
         rec.Height1 = road_.values.cloudValueCaption(0);
@@ -223,34 +189,30 @@ void MessageHandler::handleAccepted(const std::string& framed, const std::string
         rec.CloudText = road_.values.cloudTextCaption(0);
         if (!decoded) throw RuntimeError(kErrSubscript, "Subscript out of range");
     });
+}
 
-    step(framed, [&] {
-        if (road_.menus.mnuLinePlot) road_.graphs.redrawBackscatterProfile();
-    });
-    step(framed, [&] { road_.graphs.plotGraphColumn(slot); });
+void MessageHandler::logAndWatchStatus(const std::string& framed) {
     bool logOn = false;
     step(framed, [&] { logOn = road_.log.loggingOn(); });
     step(framed, [&] {
         if (logOn) road_.log.writeMessageToLog(framed);
     });
 
-    if (settings_.Status_Log == 1) {
-        const std::string field = mid(framed, params_.PosStatusField, 5);
-        if (field != current_.LastStatusField) {
-            current_.LastStatusField = field;
-            if (logOn) {
-                step(framed, [&] {
-                    const OleDate t = clock_.now();
-                    const std::string lines[] = {formatShortDate(t) + " " + formatTime(t), panels_.statusPanelText(),
-                                                 getAlarmWarningText(settings_.CEILOMETER, current_.StatusDigits)};
-                    std::string text;
-                    for (const auto& l : lines) text += l + "\r\n";
-                    road_.log.appendStatusLog(text);
-                });
-            }
-            step(framed, [&] { road_.enquiry.requestStatusMessage(); });
-        }
+    if (settings_.Status_Log != 1) return;
+    const std::string field = mid(framed, params_.PosStatusField, 5);
+    if (field == current_.LastStatusField) return;
+    current_.LastStatusField = field;
+    if (logOn) {
+        step(framed, [&] {
+            const OleDate t = clock_.now();
+            const std::string lines[] = {formatShortDate(t) + " " + formatTime(t), panels_.statusPanelText(),
+                                         getAlarmWarningText(settings_.CEILOMETER, current_.StatusDigits)};
+            std::string text;
+            for (const auto& l : lines) text += l + "\r\n";
+            road_.log.appendStatusLog(text);
+        });
     }
+    step(framed, [&] { road_.enquiry.requestStatusMessage(); });
 }
 
 void MessageHandler::finish() {

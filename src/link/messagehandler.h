@@ -14,6 +14,7 @@
 #include "link/instrument.h"
 #include "link/intervallearner.h"
 #include "link/messageroad.h"
+#include "link/messagesteps.h"
 #include "link/messagewindow.h"
 #include "link/panels.h"
 #include "model/records.h"
@@ -35,7 +36,9 @@ struct MessageRoad {
     const MenuState& menus;  // mnuLinePlot, mnuCloudhit
 };
 
-class MessageHandler final : public MessageSink {
+// The live road of a message: the steps it shares with playback are
+// MessageSteps; what only this road does is named in RoadDifferences.
+class MessageHandler final : public MessageSink, private StepFailures {
 public:
     MessageHandler(Settings& settings, InstrumentParams& params, CurrentMessage& current, LinkState& link,
                    ProfileRing& ring, History& history, Panels& panels, const Clock& clock,
@@ -63,7 +66,14 @@ private:
 
     Outcome checkMessage(const std::string& framed, std::string& data);
     void handleAccepted(const std::string& framed, const std::string& data, OleDate now);
+    // The column-history record of the message, for the replot after a resize.
+    void keepInHistory(const std::string& framed, std::string_view text, const Identification& id);
+    // The log write and, with Status_Log, the status hook.
+    void logAndWatchStatus(const std::string& framed);
     void reportFailure(const std::string& framed, std::exception_ptr error, int systemErrorCode);
+    void stepFailed(const std::string& framed, std::exception_ptr error, int systemErrorCode) override {
+        reportFailure(framed, error, systemErrorCode);
+    }
     void errorPath(const std::string& framed);
     void finish();
     // Runs one step; a throwing step is reported and the road goes on.
@@ -81,6 +91,7 @@ private:
     MessageWindowText& window_;
     MessageRoad road_;
     IntervalLearner learner_;
+    MessageSteps steps_;
 };
 
 }  // namespace nb

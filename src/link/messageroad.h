@@ -29,12 +29,18 @@ public:
     virtual long long logDriveFreeBytes() const = 0;
 };
 
+// Where a handled message's values are shown (UpdateInstantValues): the
+// values panel on the live road, the display in playback.
+class MessageValues {
+public:
+    virtual ~MessageValues() = default;
+    virtual void updateInstantValues(const std::string& message) = 0;
+};
+
 // The instant-values panel: the decoded values, the value captions a history
 // record keeps, the fraValues frame and the date-time label.
-class ValuesPanel {
+class ValuesPanel : public MessageValues {
 public:
-    virtual ~ValuesPanel() = default;
-    virtual void updateInstantValues(const std::string& framed) = 0;
     virtual std::string cloudValueCaption(size_t index) const = 0;  // CloudValue(index), 0..2
     virtual std::string cloudTextCaption(size_t index) const = 0;   // lblCloudtext(index), 0..2
     virtual const std::string& valuesCaption() const = 0;           // fraValues

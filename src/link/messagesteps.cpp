@@ -1,0 +1,83 @@
+#include "link/messagesteps.h"
+
+#include "link/decode.h"
+#include "platform/errors.h"
+#include "platform/palette.h"
+
+namespace nb {
+
+MessageSteps::MessageSteps(const Settings& settings, const InstrumentParams& params, CurrentMessage& current,
+                           ProfileRing& ring, Panels& panels, const MenuState& menus, MessageValues& values,
+                           MessageGraphs& graphs, RoadDifferences road)
+    : settings_(settings),
+      params_(params),
+      current_(current),
+      ring_(ring),
+      panels_(panels),
+      menus_(menus),
+      values_(values),
+      graphs_(graphs),
+      road_(road) {}
+
+Identification MessageSteps::intoNextSlot(std::string_view text, const std::string& message, OleDate time) {
+    current_.MessageTime = time;
+
+    Identification id;
+    run(message, [&] { id = identification(text); });
+    current_.MsgType = id.kind;
+    current_.SamplesPerRow = id.samplesPerRow;
+    run(message, [&] { showKind(id); });
+    run(message, [&] { showInstantValues(id, message); });
+
+    // A profile that could not be decoded completely is kept but flagged
+    // invalid, so that the column shows it as missing data rather than
+    // painting a half-decoded profile.
+    const int next = ring_.RingIndex + 1;
+    ring_.RingIndex = static_cast<int16_t>(next >= kRingSlots || next < 0 ? 0 : next);
+    ProfileRecord& slot = ring_.newest();
+    slot.Valid = id.kind != -1 ? -1 : 0;
+    const bool decoded = run(message, [&] {
+        if (decode(text, id, slot.Profile)) return;
+        slot.Valid = 0;
+        if (road_.failures) throw RuntimeError(kErrSubscript, "Subscript out of range");
+    });
+    if (!decoded) slot.Valid = 0;
+    return id;
+}
+
+Identification MessageSteps::identification(std::string_view text) const {
+    return identifyMessageInPlace(text, settings_.CEILOMETER, settings_.Start_Of_Information, current_.SamplesPerRow);
+}
+
+Identification MessageSteps::identify(std::string_view text) {
+    const Identification id = identification(text);
+    current_.MsgType = id.kind;
+    current_.SamplesPerRow = id.samplesPerRow;
+    return id;
+}
+
+void MessageSteps::showKind(const Identification& id) {
+    panels_.setErrorsPanel(id.panelText, id.panelRed ? kColourRed : kColourBlack);
+    if (id.switchToCloudHit && !menus_.mnuCloudhit) graphs_.showCloudHitView();
+    if (id.checkSaveError && road_.log && !road_.log->logOk() && road_.log->loggingOn())
+        panels_.setErrorsPanel("SAVE ERROR", kColourRed);
+}
+
+void MessageSteps::showInstantValues(const Identification& id, const std::string& message) {
+    if (id.kind != 66) values_.updateInstantValues(message);
+}
+
+bool MessageSteps::decode(std::string_view text, const Identification& id, std::span<int32_t> dest) const {
+    return decodeProfile(text.substr(id.dataStart, id.dataSize), dest, id.kind, settings_.CEILOMETER,
+                         params_.ProfileSamples);
+}
+
+bool MessageSteps::showProfile() {
+    if (!menus_.mnuLinePlot) return false;
+    graphs_.redrawBackscatterProfile();
+    return true;
+}
+
+void MessageSteps::plotColumn() { graphs_.plotGraphColumn(ring_.newest()); }
+
+}  // namespace nb
