@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,6 +37,7 @@
 #include "display/graphwidget.h"
 #include "dayfile.h"
 #include "playrig.h"
+#include "filedialogchoice.h"
 
 using namespace nb;
 using Seconds = std::chrono::duration<double>;
@@ -109,16 +109,7 @@ double headlessSeconds(const std::string& path, bool grid) {
 double windowSeconds(MainWindow& w, const std::string& path, std::vector<std::string>& boxes) {
     SteadyClock::time_point chosen{};
     QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        poll.stop();
-        dialog->selectFile(QString::fromStdString(path));
-        chosen = SteadyClock::now();
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    poll.start();
+    testutil::chooseInNextFileDialog(poll, QString::fromStdString(path), [&] { chosen = SteadyClock::now(); });
     boxes.clear();
     SteadyClock::time_point ended{};
     w.messageBoxHook = [&](const std::string& text) {

@@ -6,12 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
 
 #include "app/mainwindow.h"
+#include "filedialogchoice.h"
 #include "files/logfile.h"
 #include "sim/generator.h"
 #include "test_util.h"
@@ -21,24 +21,6 @@ using namespace nb;
 namespace {
 
 QString shown(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-// Picks `path` in the next file dialog that opens, as an operator would.
-void chooseInNextFileDialog(QTimer& poll, const std::string& path) {
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&poll, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        // The dialog lists its folder on a thread of its own: until that
-        // listing has come in, a file chosen in it may not be taken, and
-        // Open with nothing chosen leaves the dialog open. Choose again on
-        // the next tick until the dialog holds the file.
-        dialog->selectFile(shown(path));
-        if (dialog->selectedFiles() != QStringList{shown(path)}) return;
-        poll.stop();
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as the Open button does
-    });
-    poll.start();
-}
 
 TEST(PathsE2E, Utf8LogFolderInCaptionZipArgumentsAndFileDialog) {
     QTemporaryDir dir;
@@ -87,7 +69,7 @@ TEST(PathsE2E, Utf8LogFolderInCaptionZipArgumentsAndFileDialog) {
     }
     testutil::writeFile(recorded, bytes + trailerLine(t));
     QTimer poll;
-    chooseInNextFileDialog(poll, recorded);
+    testutil::chooseInNextFileDialog(poll, shown(recorded));
     w.findChild<QAction*>("mnuFileOpen")->trigger();
     ASSERT_TRUE(w.playback().offlineFileOpen()) << (boxes.empty() ? std::string() : boxes.back());
     EXPECT_EQ(w.playback().state().OfflineFileName, recorded);
