@@ -8,7 +8,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <ostream>
 #include <string>
@@ -16,6 +15,7 @@
 
 #include "app/mainwindow.h"
 #include "test_util.h"
+#include "windowrig.h"
 
 using namespace nb;
 
@@ -79,20 +79,12 @@ private:
     }
 };
 
-class CommandTable : public ::testing::Test {
+class CommandTable : public ::testing::Test, protected testutil::WindowRig {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        folders = std::make_unique<testutil::ProgramFolders>(dir.path().toStdString());
-        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
-        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-        testutil::writeFile(folders->settingsFile(),
-                            "[NUBIRON]\r\nPort_open=0\r\nCEILOMETER=29\r\nLog_File_Path=" + folders->logs + "\r\n");
+        writeSettings("[NUBIRON]\r\nPort_open=0\r\nCEILOMETER=29\r\nLog_File_Path=" + folders.logs + "\r\n");
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<testutil::ProgramFolders> folders;
-    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
     FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
 };
 
@@ -106,19 +98,15 @@ void PrintTo(Command c, std::ostream* out) { *out << nameOf(commandRow(c)); }
 }  // namespace nb
 
 TEST_F(CommandTable, EveryMenuItemAndButtonReachesWhatItsRowRuns) {
-    RecordingWindow w("", &clock);
-    w.messageBoxHook = [](const std::string& text) { ADD_FAILURE() << "unexpected box: " << text; };
-    w.resize(1200, 700);
-    w.show();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(w.startedOk());
+    const auto w = open<RecordingWindow>({.clock = &clock, .boxes = testutil::Boxes::Unexpected, .shownAt = {1200, 700}});
+    ASSERT_TRUE(w->startedOk());
     // The off-line buttons take clicks as while a file is open.
-    w.menus().showPlaybackButtons();
+    w->menus().showPlaybackButtons();
 
     const auto click = [&](QAction* action) {
-        w.ran.clear();
+        w->ran.clear();
         action->trigger();
-        return w.ran;
+        return w->ran;
     };
 
     for (int i = 0; i < kCommandCount; ++i) {
@@ -129,18 +117,18 @@ TEST_F(CommandTable, EveryMenuItemAndButtonReachesWhatItsRowRuns) {
         EXPECT_TRUE(row.item.present() || row.button.present()) << "neither a menu item nor a button";
 
         if (row.item.present()) {
-            QAction* item = w.menus().menuItem(c);
+            QAction* item = w->menus().menuItem(c);
             ASSERT_NE(item, nullptr);
             EXPECT_EQ(item->objectName().toStdString(), row.item.name);
-            ASSERT_NE(w.menus().menu(row.item.menu), nullptr);
-            EXPECT_TRUE(w.menus().menu(row.item.menu)->actions().contains(item)) << "in " << row.item.menu;
+            ASSERT_NE(w->menus().menu(row.item.menu), nullptr);
+            EXPECT_TRUE(w->menus().menu(row.item.menu)->actions().contains(item)) << "in " << row.item.menu;
             EXPECT_TRUE(item->isEnabled());
             EXPECT_EQ(click(item), std::vector<Command>{c}) << "from the menu";
         }
         if (row.button.present()) {
-            QAction* button = w.menus().button(row.button.key);
+            QAction* button = w->menus().button(row.button.key);
             ASSERT_NE(button, nullptr);
-            EXPECT_TRUE(w.menus().toolbar()->actions().contains(button));
+            EXPECT_TRUE(w->menus().toolbar()->actions().contains(button));
             EXPECT_TRUE(button->isVisible());
             EXPECT_TRUE(button->isEnabled());
             EXPECT_EQ(button->isCheckable(), row.button.style == ButtonStyle::Check);
@@ -149,14 +137,14 @@ TEST_F(CommandTable, EveryMenuItemAndButtonReachesWhatItsRowRuns) {
     }
 
     // A button that runs one of two commands runs the other while its mark is clear.
-    MenuState& marks = w.core().menuState;
+    MenuState& marks = w->core().menuState;
     for (const CommandRow& row : commandRows()) {
         if (!row.button.runsWhile) continue;
         SCOPED_TRACE(row.button.key);
         EXPECT_NE(row.button.otherwise, row.command);
         marks.*row.button.runsWhile = false;
-        EXPECT_EQ(click(w.menus().button(row.button.key)), std::vector<Command>{row.button.otherwise});
+        EXPECT_EQ(click(w->menus().button(row.button.key)), std::vector<Command>{row.button.otherwise});
         marks.*row.button.runsWhile = true;
-        EXPECT_EQ(click(w.menus().button(row.button.key)), std::vector<Command>{row.command});
+        EXPECT_EQ(click(w->menus().button(row.button.key)), std::vector<Command>{row.command});
     }
 }

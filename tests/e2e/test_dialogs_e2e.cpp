@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QAction>
 
@@ -23,26 +22,18 @@
 #include "platform/pty.h"
 #include "sim/generator.h"
 #include "test_util.h"
+#include "windowrig.h"
 
 using namespace nb;
 
 namespace {
 
-class WindowDialogs : public ::testing::Test {
+class WindowDialogs : public ::testing::Test, protected testutil::WindowRig {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path().toStdString();
-        folders = std::make_unique<testutil::ProgramFolders>(root);
-        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
-        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-        testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nPort_open=0\r\nCEILOMETER=29\r\nLog_File_Path=" +
-                                                         folders->logs + "\r\n" + extraKeys());
-        w = std::make_unique<MainWindow>("", &clock);
-        w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
-        w->resize(1200, 700);
-        w->show();
-        QCoreApplication::processEvents();
+        writeSettings("[NUBIRON]\r\nPort_open=0\r\nCEILOMETER=29\r\nLog_File_Path=" + folders.logs + "\r\n" +
+                      extraKeys());
+        w = open({.clock = &clock, .shownAt = {1200, 700}});
     }
 
     // Keys a fixture adds to the settings file before the window starts.
@@ -67,12 +58,7 @@ protected:
         return seen;
     }
 
-    QTemporaryDir dir;
-    std::string root;
-    std::unique_ptr<testutil::ProgramFolders> folders;
-    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
     FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
-    std::vector<std::string> boxes;
     std::unique_ptr<MainWindow> w;
 };
 
@@ -89,7 +75,7 @@ TEST_F(WindowDialogs, EveryDialogCommandOpensItsDialog) {
         {Command::CloudSettings, "frmClouds"},      {Command::About, "frmAbout"},
         {Command::Startup, "frmStart"},             {Command::SkyCondSettings, "frmSkyCondSettings"},
     };
-    const std::string settingsBefore = testutil::readFile(folders->settingsFile());
+    const std::string settingsBefore = testutil::readFile(folders.settingsFile());
     const Settings before = w->settings();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -108,7 +94,7 @@ TEST_F(WindowDialogs, EveryDialogCommandOpensItsDialog) {
             EXPECT_EQ(w->findChildren<QDialog*>(c.dialog, Qt::FindDirectChildrenOnly).size(), 1);
         }
     }
-    EXPECT_EQ(testutil::readFile(folders->settingsFile()), settingsBefore);
+    EXPECT_EQ(testutil::readFile(folders.settingsFile()), settingsBefore);
     EXPECT_EQ(w->settings().CEILOMETER, before.CEILOMETER);
     EXPECT_EQ(w->settings().Message_Interval, before.Message_Interval);
     EXPECT_TRUE(boxes.empty());
@@ -167,7 +153,7 @@ TEST_F(WindowDialogs, SkyWindowTogglesAndItsPlaceIsSaved) {
     sky->setGeometry(120, 90, 400, 300);
     QCoreApplication::processEvents();
     w->runCommand(Command::SaveSettingsNow);
-    const std::string file = testutil::readFile(folders->settingsFile());
+    const std::string file = testutil::readFile(folders.settingsFile());
     const QRect frame = sky->frameGeometry();
     EXPECT_NE(file.find("Sky_Win_Left=" + std::to_string(frame.x() * 15) + "\r\n"), std::string::npos) << file;
     EXPECT_NE(file.find("Sky_Win_Top=" + std::to_string(frame.y() * 15) + "\r\n"), std::string::npos) << file;
@@ -261,19 +247,6 @@ TEST_F(CaptionedLoggingWindow, OkInASettingsDialogKeepsTheUserCaptionAlone) {
 
 namespace {
 
-// A log file of `count` newer-family messages, 15 s apart from `first`.
-std::string recordedFile(int count, OleDate first) {
-    std::string bytes = headerLines(first);
-    OleDate t = first;
-    for (int i = 0; i < count; ++i) {
-        t = addSeconds(t, 15);
-        sim::MessageOptions o;
-        o.seed = static_cast<uint32_t>(i + 1);
-        bytes += logRecord(t, sim::buildMessage(29, 1726, o));
-    }
-    return bytes + trailerLine(t);
-}
-
 // Off-line playback changes the title through the same rule as everything
 // else: the played file follows WindowTitle whether or not the operator has
 // a caption of his own, and a refused or failed opening leaves no file in it.
@@ -281,30 +254,21 @@ std::string recordedFile(int count, OleDate first) {
 TEST(PlaybackTitleE2E, EveryPlaybackStepShowsTheTitleOfTheOneRule) {
     for (const std::string caption : {"", "Roof"}) {
         SCOPED_TRACE("Main_Caption=" + caption);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        const std::string root = dir.path().toStdString();
-        testutil::ProgramFolders folders(root);
-        testutil::ScopedEnv configEnv("XDG_CONFIG_HOME", folders.config);
-        testutil::ScopedEnv runEnv("XDG_RUNTIME_DIR", folders.run);
+        testutil::WindowRig rig;
+        const std::string& root = rig.root;
         Pty pty(root + "/ttyTEST");
-        folders.writeLoggingSettings(29, pty.devicePath(), "Main_Caption=" + caption + "\r\n");
+        rig.folders.writeLoggingSettings(29, pty.devicePath(), "Main_Caption=" + caption + "\r\n");
         const std::string a = root + "/a.dat", b = root + "/b.dat", c = root + "/c.dat", pipe = root + "/pipe.dat";
-        testutil::writeFile(a, recordedFile(3, OleDate::fromParts(2026, 12, 14, 8, 0, 0)));
-        testutil::writeFile(b, recordedFile(2, OleDate::fromParts(2026, 12, 14, 8, 30, 0)));
-        testutil::writeFile(c, recordedFile(2, OleDate::fromParts(2026, 12, 14, 9, 0, 0)));
+        testutil::writeFile(a, testutil::recordedFile(3, OleDate::fromParts(2026, 12, 14, 8, 0, 0)));
+        testutil::writeFile(b, testutil::recordedFile(2, OleDate::fromParts(2026, 12, 14, 8, 30, 0)));
+        testutil::writeFile(c, testutil::recordedFile(2, OleDate::fromParts(2026, 12, 14, 9, 0, 0)));
         ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
         FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
-        MainWindow w("", &clock);
-        ASSERT_TRUE(w.startedOk());
-        std::vector<std::string> boxes;
-        w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
-        w.resize(900, 600);
-        w.show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(w.menuState().mnuOpenPort);
-        const std::string log = folders.logs + "/A6121409.DAT";
+        const auto w = rig.open({.clock = &clock, .shownAt = {900, 600}});
+        ASSERT_TRUE(w->startedOk());
+        ASSERT_TRUE(w->menuState().mnuOpenPort);
+        const std::string log = rig.folders.logs + "/A6121409.DAT";
         ASSERT_TRUE(std::filesystem::exists(log));
 
         const std::string title = caption.empty() ? "NUBIRON - Port 1" : "NUBIRON - " + caption;
@@ -316,25 +280,25 @@ TEST(PlaybackTitleE2E, EveryPlaybackStepShowsTheTitleOfTheOneRule) {
             std::function<void()> run;
             std::string shown;
         } steps[] = {
-            {"refused while the port is open", [&] { w.playback().openSelection(a); }, logging},
-            {"port closed", [&] { w.runCommand(Command::ClosePort); }, logging},
-            {"a pipe refused", [&] { w.playback().openSelection(pipe); }, logging},
-            {"a missing file", [&] { w.playback().openSelection(root + "/gone.dat"); }, title},
-            {"one file played", [&] { w.playback().openSelection(a); }, with(a)},
-            {"a selection played into its last file", [&] { w.playback().openSelection(root + nul + "c.dat" + nul + "b.dat"); }, with(c)},
-            {"back to the start of the selection", [&] { w.runCommand(Command::GoToStartOfFile); }, with(b)},
-            {"played on into the next file", [&] { w.runCommand(Command::PlayOfflineFile); }, with(c)},
-            {"a pipe refused off-line", [&] { w.playback().openSelection(pipe); }, with(c)},
-            {"closed", [&] { w.runCommand(Command::CloseOfflineFile); }, title},
-            {"logging again", [&] { w.runCommand(Command::LogOn); }, logging},
+            {"refused while the port is open", [&] { w->playback().openSelection(a); }, logging},
+            {"port closed", [&] { w->runCommand(Command::ClosePort); }, logging},
+            {"a pipe refused", [&] { w->playback().openSelection(pipe); }, logging},
+            {"a missing file", [&] { w->playback().openSelection(root + "/gone.dat"); }, title},
+            {"one file played", [&] { w->playback().openSelection(a); }, with(a)},
+            {"a selection played into its last file", [&] { w->playback().openSelection(root + nul + "c.dat" + nul + "b.dat"); }, with(c)},
+            {"back to the start of the selection", [&] { w->runCommand(Command::GoToStartOfFile); }, with(b)},
+            {"played on into the next file", [&] { w->runCommand(Command::PlayOfflineFile); }, with(c)},
+            {"a pipe refused off-line", [&] { w->playback().openSelection(pipe); }, with(c)},
+            {"closed", [&] { w->runCommand(Command::CloseOfflineFile); }, title},
+            {"logging again", [&] { w->runCommand(Command::LogOn); }, logging},
         };
         for (const auto& s : steps) {
             s.run();
             QCoreApplication::processEvents();
-            EXPECT_EQ(w.windowTitle().toStdString(), s.shown) << s.step;
+            EXPECT_EQ(w->windowTitle().toStdString(), s.shown) << s.step;
         }
-        EXPECT_FALSE(boxes.empty());
-        w.shutdownAndQuit();
+        EXPECT_FALSE(rig.boxes.empty());
+        w->shutdownAndQuit();
     }
 }
 

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include "app/mainwindow.h"
 #include "files/export.h"
@@ -18,6 +17,7 @@
 #include "link/identify.h"
 #include "sim/generator.h"
 #include "test_util.h"
+#include "windowrig.h"
 
 using namespace nb;
 
@@ -37,62 +37,44 @@ std::vector<std::string> splitOn(const std::string& text, const std::string& sep
 }
 
 TEST(ExportE2E, PlayedFileExportsTheDecodedProfiles) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string root = dir.path().toStdString();
-    testutil::ProgramFolders folders(root);
-    testutil::ScopedEnv configEnv("XDG_CONFIG_HOME", folders.config);
-    testutil::ScopedEnv runEnv("XDG_RUNTIME_DIR", folders.run);
-    testutil::writeFile(folders.settingsFile(), "[NUBIRON]\r\nCEILOMETER=29\r\n");
+    testutil::WindowRig rig;
+    rig.writeSettings("[NUBIRON]\r\nCEILOMETER=29\r\n");
 
-    const std::string log = folders.logs + "/A6121409.DAT";
+    const std::string log = rig.folders.logs + "/A6121409.DAT";
+    testutil::writeFile(log, testutil::recordedFile(10, OleDate::fromParts(2026, 12, 14, 9, 0, 0)));
     std::vector<std::string> messages;
-    OleDate t = OleDate::fromParts(2026, 12, 14, 9, 0, 0);
-    std::string bytes = headerLines(t);
-    for (int i = 0; i < 10; ++i) {
-        t = addSeconds(t, 15);
-        sim::MessageOptions o;
-        o.seed = static_cast<uint32_t>(i + 1);
-        messages.push_back(sim::buildMessage(29, 1726, o));
-        bytes += logRecord(t, messages.back());
-    }
-    testutil::writeFile(log, bytes + trailerLine(t));
+    for (int n = 1; n <= 10; ++n) messages.push_back(testutil::recordedMessage(n));
 
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    std::vector<std::string> boxes;
-    w.messageBoxHook = [&](const std::string& text) { boxes.push_back(text); };
-    w.resize(900, 600);
-    w.show();
-    QCoreApplication::processEvents();
+    const auto w = rig.open({.clock = &clock, .shownAt = {900, 600}});
+    ASSERT_TRUE(w->startedOk());
 
-    ASSERT_TRUE(w.menus().menuItem(Command::Excel)->isEnabled());
-    w.runCommand(Command::Excel);
-    ASSERT_TRUE(w.menuState().mnuExcel);
-    EXPECT_TRUE(w.menus().menuItem(Command::Excel)->isChecked());
-    w.playback().openSelection(log);  // plays the file to its end
-    ASSERT_TRUE(w.playback().offlineFileOpen());
+    ASSERT_TRUE(w->menus().menuItem(Command::Excel)->isEnabled());
+    w->runCommand(Command::Excel);
+    ASSERT_TRUE(w->menuState().mnuExcel);
+    EXPECT_TRUE(w->menus().menuItem(Command::Excel)->isChecked());
+    w->playback().openSelection(log);  // plays the file to its end
+    ASSERT_TRUE(w->playback().offlineFileOpen());
     // "Copy Graph" puts the composed picture of what is shown on the clipboard.
     QGuiApplication::clipboard()->clear();
-    w.runCommand(Command::CopyPicture);
+    w->runCommand(Command::CopyPicture);
     const QImage copied = QGuiApplication::clipboard()->image();
-    EXPECT_GT(copied.width(), w.graphCanvas().image().width());
-    EXPECT_GT(copied.height(), w.graphCanvas().image().height());
-    w.runCommand(Command::CloseOfflineFile);
-    EXPECT_FALSE(w.menuState().mnuExcel) << "leaving off-line mode closes the export";
-    EXPECT_FALSE(w.menus().menuItem(Command::Excel)->isChecked());
-    for (const auto& b : boxes) EXPECT_EQ(b, "End of file");
+    EXPECT_GT(copied.width(), w->graphCanvas().image().width());
+    EXPECT_GT(copied.height(), w->graphCanvas().image().height());
+    w->runCommand(Command::CloseOfflineFile);
+    EXPECT_FALSE(w->menuState().mnuExcel) << "leaving off-line mode closes the export";
+    EXPECT_FALSE(w->menus().menuItem(Command::Excel)->isChecked());
+    for (const auto& b : rig.boxes) EXPECT_EQ(b, "End of file");
 
-    const auto lines = splitOn(testutil::readFile(folders.logs + "/A6121409.txt"), "\r\n");
+    const auto lines = splitOn(testutil::readFile(rig.folders.logs + "/A6121409.txt"), "\r\n");
     ASSERT_EQ(lines.size(), 3u + 2u + messages.size() + 1u);
-    const InstrumentParams& params = w.instrumentParams();
-    const ExportRange range = exportSampleRange(1726, w.core().graph, params);
+    const InstrumentParams& params = w->instrumentParams();
+    const ExportRange range = exportSampleRange(1726, w->core().graph, params);
     ASSERT_GT(range.last - range.first, 100) << "a real stretch of the profile is exported";
     for (std::size_t i = 0; i < messages.size(); ++i) {
         SCOPED_TRACE(i);
         const auto fields = splitOn(lines[5 + i], ",");
-        const Identification id = identifyMessage(messages[i], kNX29, w.settings().Start_Of_Information, 1.0);
+        const Identification id = identifyMessage(messages[i], kNX29, w->settings().Start_Of_Information, 1.0);
         std::array<int32_t, kProfileEntries> profile{};
         ASSERT_TRUE(decodeProfile(id.dataPart, profile, id.kind, kNX29, params.ProfileSamples));
         ASSERT_EQ(fields.size(), 8u + static_cast<size_t>(range.last - range.first + 1));

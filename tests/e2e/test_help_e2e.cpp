@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -19,29 +18,22 @@
 #include "app/mainwindow.h"
 #include "eventwait.h"
 #include "test_util.h"
+#include "windowrig.h"
 
 using namespace nb;
 
 namespace {
 
-class HelpKeyTest : public ::testing::Test {
+class HelpKeyTest : public ::testing::Test, protected testutil::WindowRig {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        folders = std::make_unique<testutil::ProgramFolders>(dir.path().toStdString());
-        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
-        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-        testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nPort_open=0\r\nLog_File_Path=" + folders->logs + "\r\n");
-        w = std::make_unique<MainWindow>();
-        w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
+        writeSettings("[NUBIRON]\r\nPort_open=0\r\nLog_File_Path=" + folders.logs + "\r\n");
+        w = open({.shownAt = {1000, 700}});
         w->help.document = document;
         w->help.viewer = [this](const std::string& path, const std::string& section) {
             asked.emplace_back(path, section);
             return true;
         };
-        w->resize(1000, 700);
-        w->show();
-        QCoreApplication::processEvents();
     }
     void TearDown() override {
         if (w) w->shutdownAndQuit();
@@ -62,13 +54,9 @@ protected:
         return true;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<testutil::ProgramFolders> folders;
-    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
     // The document the build puts beside the program.
     const std::string document = helpDocumentPath(std::filesystem::path(NUBIRON_EXE).parent_path().string());
     std::vector<std::pair<std::string, std::string>> asked;
-    std::vector<std::string> boxes;
     std::unique_ptr<MainWindow> w;
 };
 

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,6 +24,7 @@
 #include "platform/pty.h"
 #include "sim/generator.h"
 #include "test_util.h"
+#include "windowrig.h"
 #include "windowsettle.h"
 
 using namespace nb;
@@ -40,20 +40,11 @@ int paintedPixels(const QImage& img, int step) {
     return painted;
 }
 
-class MainWindowE2E : public ::testing::Test {
+class MainWindowE2E : public ::testing::Test, protected testutil::WindowRig {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const std::string root = dir.path().toStdString();
-        folders = std::make_unique<testutil::ProgramFolders>(root);
-        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
-        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-        logDir = folders->logs;
-        pty = std::make_unique<Pty>(root + "/ttyTEST");
-    }
-
+    using WindowRig::writeSettings;
     void writeSettings(int16_t type, bool metres) {
-        folders->writeLoggingSettings(type, pty->devicePath(), std::string("Units=") + (metres ? "1" : "0") + "\r\n");
+        folders.writeLoggingSettings(type, pty->devicePath(), std::string("Units=") + (metres ? "1" : "0") + "\r\n");
     }
 
     // Writes one message to the line and ticks the clock until the window has
@@ -88,16 +79,13 @@ protected:
 
     std::vector<std::string> logFiles() const {
         std::vector<std::string> out;
-        for (const QString& f : QDir(QString::fromStdString(logDir)).entryList({"*.DAT"}, QDir::Files))
-            out.push_back(logDir + "/" + f.toStdString());
+        for (const QString& f : QDir(QString::fromStdString(folders.logs)).entryList({"*.DAT"}, QDir::Files))
+            out.push_back(folders.logs + "/" + f.toStdString());
         return out;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<testutil::ProgramFolders> folders;
-    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
-    std::string logDir;
-    std::unique_ptr<Pty> pty;
+    // Reset where a test pulls the adapter.
+    std::unique_ptr<Pty> pty = std::make_unique<Pty>(root + "/ttyTEST");
 };
 
 struct HourCase {
@@ -114,13 +102,9 @@ TEST_P(HourOfMessages, EveryAcceptedMessageIsDecodedPlottedAndLogged) {
     const HourCase c = GetParam();
     writeSettings(c.type, c.metres);
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
-    w.resize(1000, 640);
-    w.show();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(w.panels().logPanelText(), "LOG ON") << "logging should start from the settings file";
+    const auto w = open({.clock = &clock, .boxes = testutil::Boxes::Unexpected, .shownAt = {1000, 640}});
+    ASSERT_TRUE(w->startedOk());
+    ASSERT_EQ(w->panels().logPanelText(), "LOG ON") << "logging should start from the settings file";
 
     const int messages = 3600 / c.interval;
     int bad = 0;
@@ -136,14 +120,14 @@ TEST_P(HourOfMessages, EveryAcceptedMessageIsDecodedPlottedAndLogged) {
             msg[msg.size() / 2] ^= 0x01;
             if (c.type == 29 || c.type == 17) ++bad;
         }
-        send(w, msg);
+        send(*w, msg);
     }
     QCoreApplication::processEvents();
-    shoot(w, c.name);
+    shoot(*w, c.name);
 
     const int accepted = messages - bad;
-    EXPECT_EQ(w.history().HistoryIndex, accepted);
-    EXPECT_EQ(w.profileRing().newest().Valid, -1);
+    EXPECT_EQ(w->history().HistoryIndex, accepted);
+    EXPECT_EQ(w->profileRing().newest().Valid, -1);
     const auto files = logFiles();
     ASSERT_EQ(files.size(), 1u);
     const std::string log = testutil::readFile(files[0]);
@@ -151,8 +135,8 @@ TEST_P(HourOfMessages, EveryAcceptedMessageIsDecodedPlottedAndLogged) {
     for (size_t p = log.find("\r\n-2026-"); p != std::string::npos; p = log.find("\r\n-2026-", p + 1)) ++records;
     EXPECT_EQ(records, static_cast<size_t>(accepted));
     // Graph columns were painted: something other than white is on it.
-    EXPECT_GT(paintedPixels(w.graphCanvas().image(), 3), 100);
-    w.shutdownAndQuit();
+    EXPECT_GT(paintedPixels(w->graphCanvas().image(), 3), 100);
+    w->shutdownAndQuit();
     // The log file ends with its trailer after the orderly shutdown.
     EXPECT_NE(testutil::readFile(files[0]).find("-File Closed: "), std::string::npos);
 }
@@ -161,7 +145,6 @@ TEST_P(HourOfMessages, EveryAcceptedMessageIsDecodedPlottedAndLogged) {
 // control, clock and handler: every message it sends lands decoded in the
 // profile ring and the column history, merged and split chunks included.
 TEST_F(MainWindowE2E, SimulatorMessagesLandInRingAndHistory) {
-    const std::string root = dir.path().toStdString();
     const QString tty = dir.path() + "/ttySIM";
     QProcess sim;
     sim.start(NUBIRON_SIMULATOR, {"--pty-link", tty, "--model", "29", "--kinds", "26", "--interval", "1", "--count",
@@ -169,30 +152,29 @@ TEST_F(MainWindowE2E, SimulatorMessagesLandInRingAndHistory) {
     ASSERT_TRUE(sim.waitForStarted(5000));
     for (int i = 0; i < 100 && !QFileInfo::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string ini = "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" + tty.toStdString() + "\r\n";
-    testutil::writeFile(folders->settingsFile(), ini);
+    writeSettings(ini);
 
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
+    const auto w = open({.clock = &clock, .boxes = testutil::Boxes::Unexpected});
+    ASSERT_TRUE(w->startedOk());
     ::kill(static_cast<pid_t>(sim.processId()), SIGUSR1);
     // A busy machine may take a while to run the simulator; the deadline is
     // generous and only a failure waits for it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (w.history().HistoryIndex < 5 && std::chrono::steady_clock::now() < deadline) {
+    while (w->history().HistoryIndex < 5 && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
         clock.advanceSeconds(1);
-        tickWhenInputWaits(w);
+        tickWhenInputWaits(*w);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     sim.terminate();
     sim.waitForFinished(5000);
 
-    ASSERT_EQ(w.history().HistoryIndex, 5);
+    ASSERT_EQ(w->history().HistoryIndex, 5);
     // Every history record holds a decoded profile and the message's values;
     // the newest ring slot matches the newest record.
     for (int i = 1; i <= 5; ++i) {
-        const HistoryRecord& r = w.history().records[static_cast<size_t>(i)];
+        const HistoryRecord& r = w->history().records[static_cast<size_t>(i)];
         EXPECT_EQ(r.Valid, -1);
         EXPECT_EQ(r.MsgType, 1726);
         EXPECT_DOUBLE_EQ(r.SamplesPerRow, 3.0);  // 10 m resolution: 30 m rows
@@ -200,62 +182,44 @@ TEST_F(MainWindowE2E, SimulatorMessagesLandInRingAndHistory) {
         for (int32_t v : r.Profile) nonZero += v != 0;
         EXPECT_GT(nonZero, 1000);
     }
-    const ProfileRecord& newest = w.profileRing().newest();
-    const HistoryRecord& last = w.history().records[5];
+    const ProfileRecord& newest = w->profileRing().newest();
+    const HistoryRecord& last = w->history().records[5];
     EXPECT_EQ(newest.Valid, -1);
     for (size_t k = 0; k < last.Profile.size(); ++k) ASSERT_EQ(newest.Profile[k], last.Profile[k]) << k;
-    EXPECT_EQ(w.panels().errorsPanelText(), "Msg26, No Errors");
+    EXPECT_EQ(w->panels().errorsPanelText(), "Msg26, No Errors");
 }
 
 // A log file replayed through the playback commands of the real window: the
 // messages reach the graph and the instant values, the clock stands still.
 TEST_F(MainWindowE2E, LoggedFilePlaysBackThroughTheWindow) {
-    const std::string root = dir.path().toStdString();
-    testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nCEILOMETER=29\r\n");
+    writeSettings("[NUBIRON]\r\nCEILOMETER=29\r\n");
     const std::string log = root + "/logs/A6121409.DAT";
-    {
-        OleDate t = OleDate::fromParts(2026, 12, 14, 9, 0, 0);
-        std::string bytes = headerLines(t);
-        for (int i = 0; i < 40; ++i) {
-            t = addSeconds(t, 15);
-            sim::MessageOptions o;
-            o.seed = static_cast<uint32_t>(i + 1);
-            bytes += logRecord(t, sim::buildMessage(29, 1726, o));
-        }
-        bytes += trailerLine(t);
-        testutil::writeFile(log, bytes);
-    }
+    testutil::writeFile(log, testutil::recordedFile(40, OleDate::fromParts(2026, 12, 14, 9, 0, 0)));
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    std::vector<std::string> boxes;
-    w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
-    w.resize(900, 600);
-    w.show();
+    const auto w = open({.clock = &clock, .shownAt = {900, 600}});
+    ASSERT_TRUE(w->startedOk());
     // The replot after the first layout would clear what the file draws: the
     // played file is not in the column history it draws again.
-    ASSERT_TRUE(testutil::waitForReplotAfterLayout(w));
-    w.playback().openSelection(log);  // opening plays the file to its end
-    ASSERT_TRUE(w.playback().offlineFileOpen());
+    ASSERT_TRUE(testutil::waitForReplotAfterLayout(*w));
+    w->playback().openSelection(log);  // opening plays the file to its end
+    ASSERT_TRUE(w->playback().offlineFileOpen());
     QCoreApplication::processEvents();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "End of file");
-    shoot(w, "playback");
-    EXPECT_EQ(w.playback().state().OfflineMsgNumber, 40);
-    EXPECT_EQ(w.currentMessage().MsgType, 1726);
-    EXPECT_EQ(w.history().HistoryIndex, 0) << "playback does not fill the column history";
-    EXPECT_GT(paintedPixels(w.graphCanvas().image(), 2), 100);
-    w.playback().closeOfflineFile();
-    EXPECT_FALSE(w.playback().offlineFileOpen());
+    shoot(*w, "playback");
+    EXPECT_EQ(w->playback().state().OfflineMsgNumber, 40);
+    EXPECT_EQ(w->currentMessage().MsgType, 1726);
+    EXPECT_EQ(w->history().HistoryIndex, 0) << "playback does not fill the column history";
+    EXPECT_GT(paintedPixels(w->graphCanvas().image(), 2), 100);
+    w->playback().closeOfflineFile();
+    EXPECT_FALSE(w->playback().offlineFileOpen());
 }
 
 // The serial adapter is pulled while the port is open: the window says so,
 // and the port counts as closed everywhere, so the operator can go on with an
 // off-line file without first reopening a port that is gone.
 TEST_F(MainWindowE2E, PulledAdapterLeavesThePortClosedForEveryPart) {
-    const std::string root = dir.path().toStdString();
-    testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" +
-                                                     pty->devicePath() + "\r\n");
+    writeSettings("[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\n[Ports]\r\nCOM1=" + pty->devicePath() + "\r\n");
     const std::string log = root + "/logs/A6121409.DAT";
     {
         OleDate t = OleDate::fromParts(2026, 12, 14, 9, 0, 0);
@@ -264,31 +228,29 @@ TEST_F(MainWindowE2E, PulledAdapterLeavesThePortClosedForEveryPart) {
                                      trailerLine(addSeconds(t, 15)));
     }
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    std::vector<std::string> boxes;
-    w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
-    auto* openPort = w.findChild<QAction*>("mnuOpenPort");
-    auto* closePort = w.findChild<QAction*>("mnuClosePort");
+    const auto w = open({.clock = &clock});
+    ASSERT_TRUE(w->startedOk());
+    auto* openPort = w->findChild<QAction*>("mnuOpenPort");
+    auto* closePort = w->findChild<QAction*>("mnuClosePort");
     ASSERT_TRUE(openPort && closePort);
     ASSERT_TRUE(openPort->isChecked());
 
     pty.reset();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (w.panels().errorsPanelText() != "Port lost" && std::chrono::steady_clock::now() < deadline) {
+    while (w->panels().errorsPanelText() != "Port lost" && std::chrono::steady_clock::now() < deadline) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_EQ(w.panels().errorsPanelText(), "Port lost");
+    ASSERT_EQ(w->panels().errorsPanelText(), "Port lost");
     EXPECT_FALSE(openPort->isChecked());
     closePort->trigger();
     EXPECT_FALSE(openPort->isChecked());
     EXPECT_TRUE(closePort->isChecked());
 
-    w.playback().openSelection(log);
-    EXPECT_TRUE(w.playback().offlineFileOpen());
+    w->playback().openSelection(log);
+    EXPECT_TRUE(w->playback().offlineFileOpen());
     for (const auto& b : boxes) EXPECT_NE(b, kPortOpenOfflineText);
-    w.playback().closeOfflineFile();
+    w->playback().closeOfflineFile();
 }
 
 // Messages that stop coming turn the values frame to red "Last Values" and
@@ -296,20 +258,19 @@ TEST_F(MainWindowE2E, PulledAdapterLeavesThePortClosedForEveryPart) {
 TEST_F(MainWindowE2E, OverdueMessagesShowLastValuesInRed) {
     writeSettings(29, false);
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
-    auto* frame = w.findChild<QGroupBox*>("fraValues");
+    const auto w = open({.clock = &clock, .boxes = testutil::Boxes::Unexpected});
+    ASSERT_TRUE(w->startedOk());
+    auto* frame = w->findChild<QGroupBox*>("fraValues");
     ASSERT_NE(frame, nullptr);
     clock.advanceSeconds(200);
-    w.tickNow();
-    EXPECT_EQ(w.panels().errorsPanelText(), "NO MESSAGE");
+    w->tickNow();
+    EXPECT_EQ(w->panels().errorsPanelText(), "NO MESSAGE");
     EXPECT_TRUE(frame->title().startsWith("Last Values"));
     EXPECT_TRUE(frame->styleSheet().contains("#800000")) << frame->styleSheet().toStdString();
     sim::MessageOptions o;
-    send(w, sim::buildMessage(29, 1726, o));
+    send(*w, sim::buildMessage(29, 1726, o));
     clock.advanceSeconds(1);
-    w.tickNow();
+    w->tickNow();
     EXPECT_TRUE(frame->title().startsWith("Instant Values"));
     EXPECT_TRUE(frame->styleSheet().contains("#000000"));
 }
@@ -320,45 +281,41 @@ TEST_F(MainWindowE2E, OverdueMessagesShowLastValuesInRed) {
 TEST_F(MainWindowE2E, ViewCommandsSwitchSurfacesMarksAndButtons) {
     writeSettings(29, false);
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
-    w.resize(1200, 800);
-    w.show();
-    QCoreApplication::processEvents();
-    const auto hidden = [&](const char* name) { return w.findChild<QWidget*>(name)->isHidden(); };
-    const auto checked = [&](const char* name) { return w.findChild<QAction*>(name)->isChecked(); };
+    const auto w = open({.clock = &clock, .boxes = testutil::Boxes::Unexpected, .shownAt = {1200, 800}});
+    ASSERT_TRUE(w->startedOk());
+    const auto hidden = [&](const char* name) { return w->findChild<QWidget*>(name)->isHidden(); };
+    const auto checked = [&](const char* name) { return w->findChild<QAction*>(name)->isChecked(); };
     EXPECT_TRUE(checked("mnuPoints")) << "start-up shows the intensity view";
     EXPECT_FALSE(hidden("picCombination"));
     EXPECT_TRUE(hidden("picLines"));
 
-    w.runCommand(Command::SplitScreen);
+    w->runCommand(Command::SplitScreen);
     EXPECT_FALSE(hidden("picCombination"));
     EXPECT_FALSE(hidden("picLines"));
     EXPECT_FALSE(hidden("picSplitSizer"));
     EXPECT_TRUE(checked("mnuSplitScreen"));
-    EXPECT_TRUE(w.menus().button("Split")->isChecked());
-    const QWidget* graph = w.findChild<QWidget*>("picCombination");
-    const QWidget* lines = w.findChild<QWidget*>("picLines");
+    EXPECT_TRUE(w->menus().button("Split")->isChecked());
+    const QWidget* graph = w->findChild<QWidget*>("picCombination");
+    const QWidget* lines = w->findChild<QWidget*>("picLines");
     EXPECT_NEAR(graph->width(), lines->width(), 1) << "Split_Ratio 0.5 shares the width";
-    EXPECT_EQ(w.graphCanvas().width(), graph->width()) << "the canvas follows its widget";
+    EXPECT_EQ(w->graphCanvas().width(), graph->width()) << "the canvas follows its widget";
 
-    w.runCommand(Command::LinePlot);
+    w->runCommand(Command::LinePlot);
     EXPECT_TRUE(hidden("picCombination"));
     EXPECT_FALSE(hidden("picLines"));
     EXPECT_TRUE(hidden("picSplitSizer"));
     EXPECT_TRUE(checked("mnuLinePlot"));
     EXPECT_FALSE(checked("mnuSplitScreen"));
-    EXPECT_TRUE(w.menus().button("BackScat")->isChecked());
-    const int before = paintedPixels(w.core().picLines.image(), 1);
+    EXPECT_TRUE(w->menus().button("BackScat")->isChecked());
+    const int before = paintedPixels(w->core().picLines.image(), 1);
     sim::MessageOptions o;
-    send(w, sim::buildMessage(29, 1726, o));
-    EXPECT_GT(paintedPixels(w.core().picLines.image(), 1), before + 20) << "the profile is drawn for the new message";
+    send(*w, sim::buildMessage(29, 1726, o));
+    EXPECT_GT(paintedPixels(w->core().picLines.image(), 1), before + 20) << "the profile is drawn for the new message";
 
-    w.runCommand(Command::Cloudhit);
+    w->runCommand(Command::Cloudhit);
     EXPECT_TRUE(checked("mnuCloudhit"));
     EXPECT_FALSE(checked("mnuLinePlot"));
-    EXPECT_EQ(w.settings().Cloudmode, 1);
+    EXPECT_EQ(w->settings().Cloudmode, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, HourOfMessages,

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -22,20 +21,14 @@
 #include "platform/text.h"
 #include "eventwait.h"
 #include "test_util.h"
+#include "windowrig.h"
 
 using namespace nb;
 
 namespace {
 
-class SettingsE2E : public ::testing::Test {
+class SettingsE2E : public ::testing::Test, protected testutil::ProgramHome {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        folders = std::make_unique<testutil::ProgramFolders>(dir.path().toStdString());
-        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
-        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-    }
-
     static void saveNow(MainWindow& w) {
         for (QAction* a : w.findChildren<QAction*>()) {
             if (a->text() == "Save Settings &Now") {
@@ -47,12 +40,8 @@ protected:
     }
 
     std::string saved(const std::string& key) const {
-        return ProfileDocument(testutil::readFile(folders->settingsFile())).value("NUBIRON", key).value_or("<absent>");
+        return ProfileDocument(testutil::readFile(folders.settingsFile())).value("NUBIRON", key).value_or("<absent>");
     }
-
-    QTemporaryDir dir;
-    std::unique_ptr<testutil::ProgramFolders> folders;
-    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
 };
 
 TEST_F(SettingsE2E, AWindowPlacedOffTheDesktopOpensOnThePrimaryScreenAndIsSavedThere) {
@@ -68,8 +57,7 @@ TEST_F(SettingsE2E, AWindowPlacedOffTheDesktopOpensOnThePrimaryScreenAndIsSavedT
         {"400000", false},  // a real place, but on no screen of this desktop
     };
     for (const auto& c : cases) {
-        testutil::writeFile(folders->settingsFile(),
-                            std::string("[NUBIRON]\r\nTop=150\r\nLeft=") + c.left + "\r\nWidth=6000\r\nHeight=4500\r\n");
+        writeSettings(std::string("[NUBIRON]\r\nTop=150\r\nLeft=") + c.left + "\r\nWidth=6000\r\nHeight=4500\r\n");
         std::vector<std::string> boxes;
         {
             MainWindow w;
@@ -96,9 +84,8 @@ TEST_F(SettingsE2E, AWindowPlacedOffTheDesktopOpensOnThePrimaryScreenAndIsSavedT
 // right and down from its corner; the save writes that place over the keys
 // loaded (a place off every screen included).
 TEST_F(SettingsE2E, SaveWritesTheSkyWindowPlaceAndKeepsAnUnknownInstrumentCode) {
-    testutil::writeFile(folders->settingsFile(),
-                        "[NUBIRON]\r\nTop=150\r\nLeft=300\r\nCEILOMETER=42\r\nSky_Win_Top=1234\r\nSky_Win_Left=-2345\r\n"
-                        "Sky_Win_Height=3456\r\nSky_Win_Width=4567\r\n");
+    writeSettings("[NUBIRON]\r\nTop=150\r\nLeft=300\r\nCEILOMETER=42\r\nSky_Win_Top=1234\r\nSky_Win_Left=-2345\r\n"
+                  "Sky_Win_Height=3456\r\nSky_Win_Width=4567\r\n");
     std::vector<std::string> boxes;
     {
         MainWindow w;
@@ -145,7 +132,7 @@ TEST_F(SettingsE2E, ALongStartupReportStaysOnTheScreen) {
     };
     std::string file = "[NUBIRON]\r\n";
     for (const auto& k : keys) file += k + "=not a number\r\n";
-    testutil::writeFile(folders->settingsFile(), file);
+    writeSettings(file);
 
     struct Seen {
         bool shown = false;

@@ -28,6 +28,7 @@
 #include "sim/generator.h"
 #include "launch.h"
 #include "test_util.h"
+#include "windowrig.h"
 
 using namespace nb;
 
@@ -246,20 +247,9 @@ TEST_F(RealProgram, AFileSizeLimitStopsLoggingWithWholeRecords) {
 }
 
 // The real main window, in this process.
-class MainWindowShutdown : public ::testing::Test {
+class MainWindowShutdown : public ::testing::Test, protected testutil::ProgramHome {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        folders = std::make_unique<testutil::ProgramFolders>(dir.path().toStdString());
-        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
-        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-        testutil::writeFile(folders->settingsFile(),
-                            "[NUBIRON]\r\nLog_on=1\r\nLog_File_Path=" + folders->logs + "\r\n");
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<testutil::ProgramFolders> folders;
-    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
+    void SetUp() override { writeSettings("[NUBIRON]\r\nLog_on=1\r\nLog_File_Path=" + folders.logs + "\r\n"); }
 };
 
 // Keeps the application's quit request from ending the test's event loops:
@@ -284,7 +274,7 @@ TEST_F(MainWindowShutdown, TheSessionEndsOnlyWhenTheApplicationIsToldToQuit) {
     ASSERT_TRUE(w.startedOk());
     std::vector<std::string> boxes;
     w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
-    const std::string log = theOnlyLog(folders->logs);
+    const std::string log = theOnlyLog(folders.logs);
     ASSERT_FALSE(log.empty());
 
     auto* session = qApp->findChild<QSessionManager*>();
@@ -297,7 +287,7 @@ TEST_F(MainWindowShutdown, TheSessionEndsOnlyWhenTheApplicationIsToldToQuit) {
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(qApp, &quit);
     ASSERT_TRUE(hasTrailer(log)) << "quitting the application skipped the shutdown";
-    EXPECT_NE(testutil::readFile(folders->settingsFile()).find("WindowState="), std::string::npos);
+    EXPECT_NE(testutil::readFile(folders.settingsFile()).find("WindowState="), std::string::npos);
     // The toolkit closes the window next; after the shutdown it asks nothing.
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(boxes.empty());
@@ -309,14 +299,14 @@ TEST_F(MainWindowShutdown, TheSessionEndsOnlyWhenTheApplicationIsToldToQuit) {
 TEST_F(MainWindowShutdown, TheInstanceIsGivenBackAfterTheSave) {
     MainWindow w;
     ASSERT_TRUE(w.startedOk());
-    const std::string log = theOnlyLog(folders->logs);
+    const std::string log = theOnlyLog(folders.logs);
     ASSERT_FALSE(log.empty());
     std::vector<std::pair<std::string, bool>> reports;  // text, lock held at that moment
     w.messageBoxHook = [&](const std::string& t) {
         reports.emplace_back(t, InstanceLock::isHeld(instanceLockDir(), "NUBIRON1.INI"));
     };
-    std::filesystem::remove(folders->settingsFile());
-    std::filesystem::create_directory(folders->settingsFile());
+    std::filesystem::remove(folders.settingsFile());
+    std::filesystem::create_directory(folders.settingsFile());
 
     w.shutdownAndQuit();
     bool saveReported = false;
@@ -335,14 +325,13 @@ TEST_F(MainWindowShutdown, TheInstanceIsGivenBackAfterTheSave) {
 // for it from inside; it runs once the enquiry has ended by itself.
 TEST_F(MainWindowShutdown, ASignalDuringTheStatusEnquiryShutsDownAfterIt) {
     Pty line;  // an instrument that never answers
-    testutil::writeFile(folders->settingsFile(), "[NUBIRON]\r\nLog_on=1\r\nPort_open=1\r\nLog_File_Path=" +
-                                                     folders->logs + "\r\n[Ports]\r\nCOM1=" + line.slavePath() +
-                                                     "\r\n");
+    writeSettings("[NUBIRON]\r\nLog_on=1\r\nPort_open=1\r\nLog_File_Path=" + folders.logs + "\r\n[Ports]\r\nCOM1=" +
+                  line.slavePath() + "\r\n");
     SwallowQuit swallow;
     MainWindow w;
     ASSERT_TRUE(w.startedOk());
     w.messageBoxHook = [](const std::string&) {};
-    const std::string log = theOnlyLog(folders->logs);
+    const std::string log = theOnlyLog(folders.logs);
     ASSERT_FALSE(log.empty());
     ASSERT_TRUE(w.serialLine().portOpen());
 

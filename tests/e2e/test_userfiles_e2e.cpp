@@ -22,6 +22,7 @@
 #include "sim/generator.h"
 #include "launch.h"
 #include "test_util.h"
+#include "windowrig.h"
 
 using namespace nb;
 
@@ -89,58 +90,41 @@ TEST(UserFilesE2E, APipeAtTheLogPathLeavesTheLineReadAndTheProgramEndsOnSigterm)
 // refused with a message and the window goes on as it was; one standing where
 // the export of a played file goes is refused likewise, and the file plays.
 TEST(UserFilesE2E, PipesChosenInTheWindowAreRefusedAndTheWindowGoesOn) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    testutil::ProgramFolders folders(dir.path().toStdString());
-    testutil::ScopedEnv configEnv("XDG_CONFIG_HOME", folders.config);
-    testutil::ScopedEnv runEnv("XDG_RUNTIME_DIR", folders.run);
-    testutil::writeFile(folders.settingsFile(), "[NUBIRON]\r\nCEILOMETER=29\r\n");
+    testutil::WindowRig rig;
+    rig.writeSettings("[NUBIRON]\r\nCEILOMETER=29\r\n");
 
-    const std::string log = folders.logs + "/A6121409.DAT";
-    OleDate t = OleDate::fromParts(2026, 12, 14, 9, 0, 0);
-    std::string bytes = headerLines(t);
-    for (int i = 0; i < 10; ++i) {
-        t = addSeconds(t, 15);
-        sim::MessageOptions o;
-        o.seed = static_cast<uint32_t>(i + 1);
-        bytes += logRecord(t, sim::buildMessage(29, 1726, o));
-    }
-    testutil::writeFile(log, bytes + trailerLine(t));
-    const std::string offlinePipe = folders.logs + "/pipe.dat";
-    const std::string exportPipe = folders.logs + "/A6121409.txt";
+    const std::string log = rig.folders.logs + "/A6121409.DAT";
+    testutil::writeFile(log, testutil::recordedFile(10, OleDate::fromParts(2026, 12, 14, 9, 0, 0)));
+    const std::string offlinePipe = rig.folders.logs + "/pipe.dat";
+    const std::string exportPipe = rig.folders.logs + "/A6121409.txt";
     ASSERT_EQ(::mkfifo(offlinePipe.c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo(exportPipe.c_str(), 0600), 0);
 
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    std::vector<std::string> boxes;
-    w.messageBoxHook = [&](const std::string& text) { boxes.push_back(text); };
-    w.resize(900, 600);
-    w.show();
-    QCoreApplication::processEvents();
+    const auto w = rig.open({.clock = &clock, .shownAt = {900, 600}});
+    ASSERT_TRUE(w->startedOk());
 
-    const QImage graphBefore = w.graphCanvas().image().copy();
-    const QString titleBefore = w.windowTitle();
-    w.playback().openSelection(offlinePipe);
+    const QImage graphBefore = w->graphCanvas().image().copy();
+    const QString titleBefore = w->windowTitle();
+    w->playback().openSelection(offlinePipe);
     QCoreApplication::processEvents();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find(offlinePipe), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find("named pipe"), std::string::npos) << boxes[0];
-    EXPECT_FALSE(w.playback().offlineFileOpen());
-    EXPECT_FALSE(w.menuState().mnuFileOpen);
-    EXPECT_EQ(w.windowTitle(), titleBefore);
-    EXPECT_TRUE(w.graphCanvas().image() == graphBefore) << "the graph was touched";
+    ASSERT_EQ(rig.boxes.size(), 1u);
+    EXPECT_NE(rig.boxes[0].find(offlinePipe), std::string::npos) << rig.boxes[0];
+    EXPECT_NE(rig.boxes[0].find("named pipe"), std::string::npos) << rig.boxes[0];
+    EXPECT_FALSE(w->playback().offlineFileOpen());
+    EXPECT_FALSE(w->menuState().mnuFileOpen);
+    EXPECT_EQ(w->windowTitle(), titleBefore);
+    EXPECT_TRUE(w->graphCanvas().image() == graphBefore) << "the graph was touched";
 
-    boxes.clear();
-    w.runCommand(Command::Excel);
-    ASSERT_TRUE(w.menuState().mnuExcel);
-    w.playback().openSelection(log);  // plays the file to its end
-    ASSERT_TRUE(w.playback().offlineFileOpen());
-    EXPECT_TRUE(contains(boxes, exportPipe)) << "the export's pipe was not refused";
-    EXPECT_TRUE(contains(boxes, "End of file"));
-    EXPECT_EQ(w.playback().state().OfflineMsgNumber, 10);
-    w.runCommand(Command::CloseOfflineFile);
+    rig.boxes.clear();
+    w->runCommand(Command::Excel);
+    ASSERT_TRUE(w->menuState().mnuExcel);
+    w->playback().openSelection(log);  // plays the file to its end
+    ASSERT_TRUE(w->playback().offlineFileOpen());
+    EXPECT_TRUE(contains(rig.boxes, exportPipe)) << "the export's pipe was not refused";
+    EXPECT_TRUE(contains(rig.boxes, "End of file"));
+    EXPECT_EQ(w->playback().state().OfflineMsgNumber, 10);
+    w->runCommand(Command::CloseOfflineFile);
     EXPECT_TRUE(std::filesystem::is_fifo(exportPipe));
     EXPECT_TRUE(std::filesystem::is_fifo(offlinePipe));
 }

@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <filesystem>
@@ -21,33 +20,20 @@
 #include "link/terminalwindow.h"
 #include "platform/pty.h"
 #include "test_util.h"
+#include "windowrig.h"
 
 using namespace nb;
 
 namespace {
 
-class WindowCommands : public ::testing::Test {
+class WindowCommands : public ::testing::Test, protected testutil::WindowRig {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path().toStdString();
-        folders = std::make_unique<testutil::ProgramFolders>(root);
-        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
-        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-        pty = std::make_unique<Pty>(root + "/ttyTEST");
-    }
-
     // The window on a settings file that opens the port (or not).
     std::unique_ptr<MainWindow> window(bool portOpen) {
-        testutil::writeFile(folders->settingsFile(), std::string("[NUBIRON]\r\nPort_open=") + (portOpen ? "1" : "0") +
-                                                         "\r\nCEILOMETER=29\r\nLog_File_Path=" + folders->logs +
-                                                         "\r\n[Ports]\r\nCOM1=" + pty->devicePath() + "\r\n");
-        auto w = std::make_unique<MainWindow>("", &clock);
-        w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
-        w->resize(1200, 700);
-        w->show();
-        QCoreApplication::processEvents();
-        return w;
+        writeSettings(std::string("[NUBIRON]\r\nPort_open=") + (portOpen ? "1" : "0") +
+                      "\r\nCEILOMETER=29\r\nLog_File_Path=" + folders.logs + "\r\n[Ports]\r\nCOM1=" +
+                      pty.devicePath() + "\r\n");
+        return open({.clock = &clock, .shownAt = {1200, 700}});
     }
 
     // Runs `c` while a timer watches for the modal dialog it opens; `act`
@@ -73,13 +59,8 @@ protected:
     bool pressed(MainWindow& w, const char* key) { return w.menus().button(key)->isChecked(); }
     bool checked(MainWindow& w, Command c) { return w.menus().menuItem(c)->isChecked(); }
 
-    QTemporaryDir dir;
-    std::string root;
-    std::unique_ptr<testutil::ProgramFolders> folders;
-    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
-    std::unique_ptr<Pty> pty;
+    Pty pty{root + "/ttyTEST"};
     FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
-    std::vector<std::string> boxes;
 };
 
 // Started with the port closed, "Close Communication Port" is pressed beside
@@ -121,7 +102,7 @@ TEST_F(WindowCommands, AnAssistiveToggleRunsTheButtonsCommand) {
     EXPECT_TRUE(w->menuState().mnuLogOn);
     EXPECT_TRUE(checked(*w, Command::LogOn));
     EXPECT_TRUE(pressed(*w, "Log"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders->logs), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.logs), {}), 1);
     ASSERT_TRUE(toggle(*w, "Log"));
     EXPECT_TRUE(w->menuState().mnuLogOff);
     EXPECT_FALSE(pressed(*w, "Log"));
@@ -170,12 +151,12 @@ TEST_F(WindowCommands, ADialogOpenDuringTheStatusEnquiryStaysUsable) {
     QTimer instrument;
     instrument.setInterval(10);
     QObject::connect(&instrument, &QTimer::timeout, [&] {
-        heard += pty->readAvailable();
+        heard += pty.readAvailable();
         for (const auto& [command, answer] : {std::pair<std::string, std::string>{"OPEN\r", "\r\nROZER "},
                                               {"status\r", "NX29 STATUS OK\r\nROZER "}}) {
             if (const size_t at = heard.find(command); at != std::string::npos) {
                 heard.erase(0, at + command.size());
-                pty->writeAll(answer);
+                pty.writeAll(answer);
             }
         }
     });

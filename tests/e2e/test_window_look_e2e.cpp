@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <chrono>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "platform/pty.h"
 #include "sim/generator.h"
 #include "test_util.h"
+#include "windowrig.h"
 
 using namespace nb;
 
@@ -36,25 +36,18 @@ int paintedColumns(const QImage& img) {
     return columns;
 }
 
-class LiveWindow : public ::testing::Test {
+class LiveWindow : public ::testing::Test, protected testutil::WindowRig {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const std::string root = dir.path().toStdString();
-        folders = std::make_unique<testutil::ProgramFolders>(root);
-        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
-        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-        pty = std::make_unique<Pty>(root + "/ttyTEST");
-        testutil::writeFile(folders->settingsFile(),
-                            "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\nShow_Sky_Cond=1\r\n[Ports]\r\nCOM1=" +
-                                pty->devicePath() + "\r\n");
+        writeSettings("[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\nShow_Sky_Cond=1\r\n[Ports]\r\nCOM1=" +
+                      pty.devicePath() + "\r\n");
     }
 
     // One message on the line, ticked in once its bytes are there; returns
     // once the window has handled it.
     void send(MainWindow& w, const std::string& bytes) {
         const int16_t before = w.history().HistoryIndex;
-        ASSERT_TRUE(pty->writeAll(bytes));
+        ASSERT_TRUE(pty.writeAll(bytes));
         const bool handled = testutil::waitUntil(
             [&] {
                 if (w.serialLine().inBufferCount() > 0) w.tickNow();
@@ -75,10 +68,7 @@ protected:
         return !w.core().resizeTimer.isActive() && !w.core().replotBusy();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<testutil::ProgramFolders> folders;
-    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
-    std::unique_ptr<Pty> pty;
+    Pty pty{root + "/ttyTEST"};
     FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
 };
 
@@ -87,12 +77,9 @@ enum class Detour { ThroughTheSplitView, ResizedBehindTheProfile };
 class GraphComesBack : public LiveWindow, public ::testing::WithParamInterface<Detour> {};
 
 TEST_P(GraphComesBack, TheIntensityGraphShowsTheHistoryAgain) {
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
-    w.resize(1100, 700);
-    w.show();
-    ASSERT_TRUE(testutil::waitUntil([&] { return replotSettled(w); }));
+    const auto w = open({.clock = &clock, .boxes = testutil::Boxes::Unexpected, .shownAt = {1100, 700}});
+    ASSERT_TRUE(w->startedOk());
+    ASSERT_TRUE(testutil::waitUntil([&] { return replotSettled(*w); }));
 
     constexpr int kMessages = 40;
     for (int i = 0; i < kMessages; ++i) {
@@ -100,30 +87,30 @@ TEST_P(GraphComesBack, TheIntensityGraphShowsTheHistoryAgain) {
         sim::MessageOptions o;
         o.seed = static_cast<uint32_t>(i + 1);
         o.timeSeconds = i * 15;
-        send(w, sim::buildMessage(29, 1726, o));
+        send(*w, sim::buildMessage(29, 1726, o));
     }
-    ASSERT_TRUE(testutil::waitUntil([&] { return replotSettled(w); }));
-    const int painted = paintedColumns(w.graphCanvas().image());
+    ASSERT_TRUE(testutil::waitUntil([&] { return replotSettled(*w); }));
+    const int painted = paintedColumns(w->graphCanvas().image());
     ASSERT_GE(painted, kMessages - 2) << "every message paints its column";
 
     if (GetParam() == Detour::ThroughTheSplitView) {
-        trigger(w, "mnuSplitScreen");
+        trigger(*w, "mnuSplitScreen");
         // The split view shows the history in its narrower graph first.
         ASSERT_TRUE(testutil::waitUntil(
-            [&] { return replotSettled(w) && paintedColumns(w.graphCanvas().image()) >= painted; }));
-        trigger(w, "mnuLinePlot");
+            [&] { return replotSettled(*w) && paintedColumns(w->graphCanvas().image()) >= painted; }));
+        trigger(*w, "mnuLinePlot");
     } else {
-        trigger(w, "mnuLinePlot");
-        const int width = w.graphCanvas().width();
-        w.resize(1300, 760);
-        ASSERT_TRUE(testutil::waitUntil([&] { return w.graphCanvas().width() != width; }));
+        trigger(*w, "mnuLinePlot");
+        const int width = w->graphCanvas().width();
+        w->resize(1300, 760);
+        ASSERT_TRUE(testutil::waitUntil([&] { return w->graphCanvas().width() != width; }));
     }
-    ASSERT_TRUE(testutil::waitUntil([&] { return replotSettled(w); }));
+    ASSERT_TRUE(testutil::waitUntil([&] { return replotSettled(*w); }));
 
-    trigger(w, "mnuPoints");
-    EXPECT_TRUE(testutil::waitUntil([&] { return paintedColumns(w.graphCanvas().image()) >= painted; }))
-        << "painted columns: " << paintedColumns(w.graphCanvas().image()) << " of " << painted;
-    EXPECT_EQ(w.history().HistoryIndex, kMessages) << "the history itself was never touched";
+    trigger(*w, "mnuPoints");
+    EXPECT_TRUE(testutil::waitUntil([&] { return paintedColumns(w->graphCanvas().image()) >= painted; }))
+        << "painted columns: " << paintedColumns(w->graphCanvas().image()) << " of " << painted;
+    EXPECT_EQ(w->history().HistoryIndex, kMessages) << "the history itself was never touched";
 }
 
 INSTANTIATE_TEST_SUITE_P(Detours, GraphComesBack,
@@ -152,16 +139,12 @@ InkGaps inkGaps(QLabel* label) {
 }
 
 TEST_F(LiveWindow, ValuesAndSkyLabelsStandWhereTheDesignPutsThem) {
-    MainWindow w("", &clock);
-    ASSERT_TRUE(w.startedOk());
-    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
-    w.resize(1100, 700);
-    w.show();
-    QCoreApplication::processEvents();
+    const auto w = open({.clock = &clock, .boxes = testutil::Boxes::Unexpected, .shownAt = {1100, 700}});
+    ASSERT_TRUE(w->startedOk());
     clock.advanceSeconds(15);
     sim::MessageOptions o;
     o.layers = std::vector<sim::CloudLayer>{{1500, 3}, {4200, 6}};
-    send(w, sim::buildMessage(29, 1726, o));
+    send(*w, sim::buildMessage(29, 1726, o));
     QCoreApplication::processEvents();
 
     struct Case {
@@ -178,7 +161,7 @@ TEST_F(LiveWindow, ValuesAndSkyLabelsStandWhereTheDesignPutsThem) {
     int inked = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        auto* label = w.findChild<QLabel*>(c.name);
+        auto* label = w->findChild<QLabel*>(c.name);
         ASSERT_NE(label, nullptr);
         ASSERT_TRUE(label->isVisible());
         EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, c.side);

@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <set>
@@ -22,6 +21,7 @@
 #include "platform/pty.h"
 #include "sim/generator.h"
 #include "test_util.h"
+#include "windowrig.h"
 #include "windowsettle.h"
 
 using namespace nb;
@@ -109,34 +109,19 @@ std::string nx29(double feet, std::optional<char> alarm = std::nullopt) {
     return sim::buildMessage(29, 1726, o);
 }
 
-class WindowPanels : public ::testing::Test {
+class WindowPanels : public ::testing::Test, protected testutil::WindowRig {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        root = dir.path().toStdString();
-        folders = std::make_unique<testutil::ProgramFolders>(root);
-        configEnv = std::make_unique<testutil::ScopedEnv>("XDG_CONFIG_HOME", folders->config);
-        runEnv = std::make_unique<testutil::ScopedEnv>("XDG_RUNTIME_DIR", folders->run);
-        pty = std::make_unique<Pty>(root + "/ttyTEST");
-    }
-
     // Builds the window on a settings file that opens the port (or not).
     std::unique_ptr<MainWindow> window(bool portOpen, int type = 29) {
-        testutil::writeFile(folders->settingsFile(), std::string("[NUBIRON]\r\nPort_open=") + (portOpen ? "1" : "0") +
-                                                         "\r\nCEILOMETER=" + std::to_string(type) +
-                                                         "\r\n[Ports]\r\nCOM1=" + pty->devicePath() + "\r\n");
-        auto w = std::make_unique<MainWindow>("", &clock, &beeper);
-        w->messageBoxHook = [this](const std::string& t) { boxes.push_back(t); };
-        w->resize(1400, 700);
-        w->show();
-        QCoreApplication::processEvents();
-        return w;
+        writeSettings(std::string("[NUBIRON]\r\nPort_open=") + (portOpen ? "1" : "0") + "\r\nCEILOMETER=" +
+                      std::to_string(type) + "\r\n[Ports]\r\nCOM1=" + pty.devicePath() + "\r\n");
+        return open({.clock = &clock, .beeper = &beeper, .shownAt = {1400, 700}});
     }
 
     // One chunk on the line, taken in by one tick of the clock.
     void send(MainWindow& w, const std::string& bytes) {
-        ASSERT_TRUE(pty->writeAll(bytes));
-        for (int i = 0; i < 2000 && pty->pendingForReader() != 0; ++i) {
+        ASSERT_TRUE(pty.writeAll(bytes));
+        for (int i = 0; i < 2000 && pty.pendingForReader() != 0; ++i) {
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -165,14 +150,9 @@ protected:
         return found;
     }
 
-    QTemporaryDir dir;
-    std::string root;
-    std::unique_ptr<testutil::ProgramFolders> folders;
-    std::unique_ptr<testutil::ScopedEnv> configEnv, runEnv;
-    std::unique_ptr<Pty> pty;
+    Pty pty{root + "/ttyTEST"};
     FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
     CountingBeeper beeper;
-    std::vector<std::string> boxes;
 };
 
 // The alarm character of a live message goes through the real handler and
