@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace nb {
 namespace {
@@ -110,6 +112,27 @@ std::string describe(const Settings& s, const WindowAndPort& w) {
     n("Message_Interval", s.Message_Interval);
     n("Port_open", s.Port_open);
     n("Log_on", s.Log_on);
+    return o;
+}
+
+// The lines of `now` that differ from the lines of `before` at the same
+// place, each after its number ("12| Top: 1440"); the whole of `now`, as it
+// is, when the two do not hold the same number of lines.
+std::string changedLines(const std::string& before, const std::string& now) {
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < text.size();) {
+            const size_t end = text.find('\n', i);
+            out.push_back(text.substr(i, end - i));
+            i = end == std::string::npos ? text.size() : end + 1;
+        }
+        return out;
+    };
+    const std::vector<std::string> was = lines(before), is = lines(now);
+    if (was.size() != is.size()) return now;
+    std::string o;
+    for (size_t i = 0; i < is.size(); ++i)
+        if (is[i] != was[i]) o += std::to_string(i + 1) + "| " + is[i] + "\n";
     return o;
 }
 
@@ -234,24 +257,42 @@ protected:
         s = Settings{};
         w = WindowAndPort{};
         const auto reports = loadAllSettings(ProfileFile(path), "NUBIRON1.INI", screen, s, w);
-        transcript += "== " + title + ": loaded\n" + reportLines(reports) + describe(s, w);
+        transcript += "== " + title + ": loaded\n" + reportLines(reports);
+        noteRecords();
     }
     void save(const std::string& title, const std::string& path, const std::optional<SkyWindowGeometry>& sky) {
         ProfileFile f(path);
         const auto reports = saveSettings(f, s, w, sky);
-        transcript += "== " + title + ": saved\n" + reportLines(reports) + fileLines(readFile(path));
+        transcript += "== " + title + ": saved\n" + reportLines(reports);
+        noteFile(path);
+    }
+
+    // The records where they differ from a fresh pair.
+    void noteRecords() { transcript += changedLines(freshRecords, describe(s, w)); }
+    // The file at `path`: whole the first time, then where it differs from
+    // how it was noted last.
+    void noteFile(const std::string& path) {
+        const std::string now = fileLines(readFile(path));
+        const auto last = noted.find(path);
+        transcript += last == noted.end() ? now : changedLines(last->second, now);
+        noted[path] = now;
     }
 
     QTemporaryDir dir;
     ScreenInfo screen;
     Settings s;
     WindowAndPort w;
+    const std::string freshRecords = describe(Settings{}, WindowAndPort{});
+    std::map<std::string, std::string> noted;  // each file as last noted
     std::string transcript;
 };
 
 // The whole transcript: the records after each step, every report, and each
-// file as written (lines shown without their CR LF). A difference is a change
-// to what the program reads or writes, never a detail of the test.
+// file as written (lines shown without their CR LF). The records before
+// loading are listed whole and each later listing only where it differs from
+// them; a file is listed whole the first time and then where it differs from
+// its last listing (each line after its number). A difference is a change to
+// what the program reads or writes, never a detail of the test.
 const char* const kExpected = R"golden(== records before loading
 WindowState: 0
 Top: 0
@@ -321,73 +362,12 @@ Message_Interval: 15
 Port_open: 0
 Log_on: 0
 == fresh start: loaded
-WindowState: 0
-Top: 1440
-Left: 1920
-Width: 11520
-Height: 8640
-Comm_Settings: 19200,n,8,1
-Comm_Port: 1
-Modem_Initialization_String: 
-Modem_used: 0
-Terminal_Settings: ROZER.TRM
-Start_Of_Information: 87
-File_Length: 0.25
-File_Char: A
-Log_File_Path: 
-Status_Log: 0
-Enable_Zip: 0
-Del_After_Zip: 0
-Zip_File_Path: 
-Zip_Exe: 
-Main_Caption: 
-Backscatter_X_Low_Value: -1000
-Backscatter_X_High_Value: 1000
-Backscatter_X_User_Defined: 0
-Backscatter_Y_Low_Value: 0
-Backscatter_Y_High_Value: 25500
-Backscatter_Y_User_Defined: 0
-Backscatter_Mode: 1
-Backscatter_Averages: 5
-Back_Draw_Width: 1
-Step_Linear: 0
-Back_Step_Linear: 0
-Units: 0
-Cloud_Show_Grid: 0
-Backscatter_Show_Grid: 0
-Clouds_Y_Low_Value: 0
-Clouds_Y_High_Value: 25500
-Clouds_Y_User_Defined: 0
-Clouds_Limit[0]: 100
-Clouds_Limit[1]: 200
-Clouds_Limit[2]: 350
-Clouds_Limit[3]: 600
-Clouds_Limit[4]: 1000
-Clouds_Color[0]: 16776960
-Clouds_Color[1]: 8421376
-Clouds_Color[2]: 16711680
-Clouds_Color[3]: 8388608
-Clouds_Color[4]: 0
-HitColor[0]: 0
-HitColor[1]: 16711680
-HitColor[2]: 16776960
-Chit_Point_Size: 1
-Cloudmode: 0
-SavedCloudmode: 0
-Compress: 0
-Split_Ratio: 0.5
-Cloud_Amount: 0
-Show_Sky_Cond: 0
-Sky_Cond_On_Top: 0
-Sky_Win_Top: 3600
-Sky_Win_Left: 4800
-Sky_Win_Height: 4356
-Sky_Win_Width: 5256
-CEILOMETER: 17
-UnknownCeilometer: none
-Message_Interval: 15
-Port_open: 0
-Log_on: 0
+2| Top: 1440
+3| Left: 1920
+4| Width: 11520
+5| Height: 8640
+59| Sky_Win_Top: 3600
+60| Sky_Win_Left: 4800
 == fresh start: saved
 [NUBIRON]
 WindowState=0
@@ -451,73 +431,72 @@ Sky_Win_Left=4800
 Sky_Win_Height=4356
 Sky_Win_Width=5256
 == every key set: loaded
-WindowState: 2
-Top: 150.5
-Left: 300
-Width: 8000
-Height: 6000
-Comm_Settings: 9600,e,7,2
-Comm_Port: 3
-Modem_Initialization_String: ATDT0123
-Modem_used: 1
-Terminal_Settings: OTHER.TRM
-Start_Of_Information: 90
-File_Length: 0.104166667
-File_Char: B
-Log_File_Path: /var/log/nb
-Status_Log: 1
-Enable_Zip: 1
-Del_After_Zip: 1
-Zip_File_Path: /srv/archive
-Zip_Exe: /usr/bin/zip
-Main_Caption: Roof
-Backscatter_X_Low_Value: -500
-Backscatter_X_High_Value: 2000
-Backscatter_X_User_Defined: -1
-Backscatter_Y_Low_Value: 100
-Backscatter_Y_High_Value: 12000
-Backscatter_Y_User_Defined: -1
-Backscatter_Mode: 3
-Backscatter_Averages: 10
-Back_Draw_Width: 2
-Step_Linear: 2
-Back_Step_Linear: 3
-Units: 1
-Cloud_Show_Grid: 1
-Backscatter_Show_Grid: 1
-Clouds_Y_Low_Value: 200
-Clouds_Y_High_Value: 9000
-Clouds_Y_User_Defined: -1
-Clouds_Limit[0]: 11
-Clouds_Limit[1]: 22
-Clouds_Limit[2]: 2
-Clouds_Limit[3]: 44
-Clouds_Limit[4]: 55
-Clouds_Color[0]: 1
-Clouds_Color[1]: 2
-Clouds_Color[2]: 3
-Clouds_Color[3]: 4
-Clouds_Color[4]: 5
-HitColor[0]: 255
-HitColor[1]: 65280
-HitColor[2]: 16711935
-Chit_Point_Size: 2
-Cloudmode: 2
-SavedCloudmode: 2
-Compress: 1
-Split_Ratio: 0.3
-Cloud_Amount: 2
-Show_Sky_Cond: 1
-Sky_Cond_On_Top: 1
-Sky_Win_Top: 500
-Sky_Win_Left: 600
-Sky_Win_Height: 3000
-Sky_Win_Width: 4000
-CEILOMETER: 90
-UnknownCeilometer: none
-Message_Interval: 60
-Port_open: 1
-Log_on: 1
+1| WindowState: 2
+2| Top: 150.5
+3| Left: 300
+4| Width: 8000
+5| Height: 6000
+6| Comm_Settings: 9600,e,7,2
+7| Comm_Port: 3
+8| Modem_Initialization_String: ATDT0123
+9| Modem_used: 1
+10| Terminal_Settings: OTHER.TRM
+11| Start_Of_Information: 90
+12| File_Length: 0.104166667
+13| File_Char: B
+14| Log_File_Path: /var/log/nb
+15| Status_Log: 1
+16| Enable_Zip: 1
+17| Del_After_Zip: 1
+18| Zip_File_Path: /srv/archive
+19| Zip_Exe: /usr/bin/zip
+20| Main_Caption: Roof
+21| Backscatter_X_Low_Value: -500
+22| Backscatter_X_High_Value: 2000
+23| Backscatter_X_User_Defined: -1
+24| Backscatter_Y_Low_Value: 100
+25| Backscatter_Y_High_Value: 12000
+26| Backscatter_Y_User_Defined: -1
+27| Backscatter_Mode: 3
+28| Backscatter_Averages: 10
+29| Back_Draw_Width: 2
+30| Step_Linear: 2
+31| Back_Step_Linear: 3
+32| Units: 1
+33| Cloud_Show_Grid: 1
+34| Backscatter_Show_Grid: 1
+35| Clouds_Y_Low_Value: 200
+36| Clouds_Y_High_Value: 9000
+37| Clouds_Y_User_Defined: -1
+38| Clouds_Limit[0]: 11
+39| Clouds_Limit[1]: 22
+40| Clouds_Limit[2]: 2
+41| Clouds_Limit[3]: 44
+42| Clouds_Limit[4]: 55
+43| Clouds_Color[0]: 1
+44| Clouds_Color[1]: 2
+45| Clouds_Color[2]: 3
+46| Clouds_Color[3]: 4
+47| Clouds_Color[4]: 5
+48| HitColor[0]: 255
+49| HitColor[1]: 65280
+50| HitColor[2]: 16711935
+51| Chit_Point_Size: 2
+52| Cloudmode: 2
+53| SavedCloudmode: 2
+54| Compress: 1
+55| Split_Ratio: 0.3
+56| Cloud_Amount: 2
+57| Show_Sky_Cond: 1
+58| Sky_Cond_On_Top: 1
+59| Sky_Win_Top: 500
+60| Sky_Win_Left: 600
+61| Sky_Win_Height: 3000
+62| Sky_Win_Width: 4000
+63| CEILOMETER: 90
+65| Message_Interval: 60
+66| Port_open: 1
+67| Log_on: 1
 == every key set: saved
 ; the site's file
 [Ports]
@@ -592,219 +571,81 @@ Mystery=keep me
 [After]
 z=1
 == every key set: restored
-WindowState: 2
-Top: 150.5
-Left: 300
-Width: 8000
-Height: 6000
-Comm_Settings: 19200,N,8,1
-Comm_Port: 1
-Modem_Initialization_String: ATDT0123
-Modem_used: 1
-Terminal_Settings: OTHER.TRM
-Start_Of_Information: 90
-File_Length: 0.25
-File_Char: B
-Log_File_Path: 
-Status_Log: 0
-Enable_Zip: 0
-Del_After_Zip: 0
-Zip_File_Path: 
-Zip_Exe: 
-Main_Caption: 
-Backscatter_X_Low_Value: -1000
-Backscatter_X_High_Value: 1000
-Backscatter_X_User_Defined: 0
-Backscatter_Y_Low_Value: 0
-Backscatter_Y_High_Value: 25500
-Backscatter_Y_User_Defined: 0
-Backscatter_Mode: 1
-Backscatter_Averages: 5
-Back_Draw_Width: 1
-Step_Linear: 0
-Back_Step_Linear: 0
-Units: 0
-Cloud_Show_Grid: 0
-Backscatter_Show_Grid: 0
-Clouds_Y_Low_Value: 0
-Clouds_Y_High_Value: 25500
-Clouds_Y_User_Defined: 0
-Clouds_Limit[0]: 20
-Clouds_Limit[1]: 100
-Clouds_Limit[2]: 200
-Clouds_Limit[3]: 300
-Clouds_Limit[4]: 400
-Clouds_Color[0]: 16776960
-Clouds_Color[1]: 8421376
-Clouds_Color[2]: 16711680
-Clouds_Color[3]: 8388608
-Clouds_Color[4]: 0
-HitColor[0]: 0
-HitColor[1]: 16711680
-HitColor[2]: 16776960
-Chit_Point_Size: 2
-Cloudmode: 0
-SavedCloudmode: 0
-Compress: 0
-Split_Ratio: 0.5
-Cloud_Amount: 0
-Show_Sky_Cond: 0
-Sky_Cond_On_Top: 0
-Sky_Win_Top: 1000
-Sky_Win_Left: 2001
-Sky_Win_Height: 3000
-Sky_Win_Width: 4000
-CEILOMETER: 90
-UnknownCeilometer: none
-Message_Interval: 60
-Port_open: 1
-Log_on: 1
+1| WindowState: 2
+2| Top: 150.5
+3| Left: 300
+4| Width: 8000
+5| Height: 6000
+6| Comm_Settings: 19200,N,8,1
+8| Modem_Initialization_String: ATDT0123
+9| Modem_used: 1
+10| Terminal_Settings: OTHER.TRM
+11| Start_Of_Information: 90
+13| File_Char: B
+38| Clouds_Limit[0]: 20
+39| Clouds_Limit[1]: 100
+40| Clouds_Limit[2]: 200
+41| Clouds_Limit[3]: 300
+42| Clouds_Limit[4]: 400
+51| Chit_Point_Size: 2
+59| Sky_Win_Top: 1000
+60| Sky_Win_Left: 2001
+61| Sky_Win_Height: 3000
+62| Sky_Win_Width: 4000
+63| CEILOMETER: 90
+65| Message_Interval: 60
+66| Port_open: 1
+67| Log_on: 1
 == every key set, restored: saved
-; the site's file
-[Ports]
-COM3=/dev/ttyUSB0
-[NUBIRON]
-Modem_Initialization_String=ATDT0123
-Modem_used=1
-Terminal_Settings=OTHER.TRM
-Start_Of_Information=90
-WindowState=2
-Top=150.5
-Left=300
-Width=8000
-Height=6000
-Comm_Settings=19200,N,8,1
-Comm_Port=1
-File_Length=6:00
-File_Char=B
-Log_File_Path=
-Status_Log=0
-Enable_Zip=0
-Del_After_Zip=0
-Zip_File_Path=
-Zip_Exe=
-Main_Caption=Roof
-Backscatter_X_Low_Value=-1000
-Backscatter_X_High_Value=1000
-Backscatter_X_User_Defined=0
-Backscatter_Y_Low_Value=0
-Backscatter_Y_High_Value=25500
-Backscatter_Y_User_Defined=0
-Backscatter_Mode=1
-Backscatter_Averages=5
-Back_Draw_Width=1
-Step_Linear=0
-Back_Step_Linear=0
-Units=0
-Cloud_Show_Grid=0
-Backscatter_Show_Grid=0
-Clouds_Y_Low_Value=0
-Clouds_Y_High_Value=25500
-Clouds_Y_User_Defined=0
-Clouds_Limit_0=20
-Clouds_Limit_1=100
-Clouds_Limit_2=200
-Clouds_Limit_3=300
-Clouds_Limit_4=400
-Clouds_Color_0=16776960
-Clouds_Color_1=8421376
-Clouds_Color_2=16711680
-Clouds_Color_3=8388608
-Clouds_Color_4=0
-Cloudhit_Color=0
-Vertical_V_Color=16711680
-Highest_S_Color=16776960
-Chit_Point_Size=2
-Cloudmode=0
-Compress=0
-Split_Ratio=5
-Cloud_Amount=0
-Show_Sky_Cond=0
-Sky_Cond_On_Top=0
-Sky_Win_Top=1000
-Sky_Win_Left=2001
-Sky_Win_Height=3000
-Sky_Win_Width=4000
-CEILOMETER=90
-Message_Interval=60
-Port_open=1
-Log_on=1
-Mystery=keep me
-[After]
-z=1
+14| Comm_Settings=19200,N,8,1
+15| Comm_Port=1
+16| File_Length=6:00
+18| Log_File_Path=
+19| Status_Log=0
+20| Enable_Zip=0
+21| Del_After_Zip=0
+22| Zip_File_Path=
+23| Zip_Exe=
+25| Backscatter_X_Low_Value=-1000
+26| Backscatter_X_High_Value=1000
+27| Backscatter_X_User_Defined=0
+28| Backscatter_Y_Low_Value=0
+29| Backscatter_Y_High_Value=25500
+30| Backscatter_Y_User_Defined=0
+31| Backscatter_Mode=1
+32| Backscatter_Averages=5
+33| Back_Draw_Width=1
+34| Step_Linear=0
+35| Back_Step_Linear=0
+36| Units=0
+37| Cloud_Show_Grid=0
+38| Backscatter_Show_Grid=0
+39| Clouds_Y_Low_Value=0
+40| Clouds_Y_High_Value=25500
+41| Clouds_Y_User_Defined=0
+42| Clouds_Limit_0=20
+43| Clouds_Limit_1=100
+44| Clouds_Limit_2=200
+45| Clouds_Limit_3=300
+46| Clouds_Limit_4=400
+47| Clouds_Color_0=16776960
+48| Clouds_Color_1=8421376
+49| Clouds_Color_2=16711680
+50| Clouds_Color_3=8388608
+51| Clouds_Color_4=0
+52| Cloudhit_Color=0
+53| Vertical_V_Color=16711680
+54| Highest_S_Color=16776960
+56| Cloudmode=0
+57| Compress=0
+58| Split_Ratio=5
+59| Cloud_Amount=0
+60| Show_Sky_Cond=0
+61| Sky_Cond_On_Top=0
+67| Message_Interval=60
 == start-up options: NUBIRON - Site two
-; the site's file
-[Ports]
-COM3=/dev/ttyUSB0
-[NUBIRON]
-Modem_Initialization_String=ATDT0123
-Modem_used=1
-Terminal_Settings=OTHER.TRM
-Start_Of_Information=90
-WindowState=2
-Top=150.5
-Left=300
-Width=8000
-Height=6000
-Comm_Settings=19200,N,8,1
-Comm_Port=1
-File_Length=6:00
-File_Char=B
-Log_File_Path=
-Status_Log=0
-Enable_Zip=0
-Del_After_Zip=0
-Zip_File_Path=
-Zip_Exe=
-Main_Caption=Site two
-Backscatter_X_Low_Value=-1000
-Backscatter_X_High_Value=1000
-Backscatter_X_User_Defined=0
-Backscatter_Y_Low_Value=0
-Backscatter_Y_High_Value=25500
-Backscatter_Y_User_Defined=0
-Backscatter_Mode=1
-Backscatter_Averages=5
-Back_Draw_Width=1
-Step_Linear=0
-Back_Step_Linear=0
-Units=0
-Cloud_Show_Grid=0
-Backscatter_Show_Grid=0
-Clouds_Y_Low_Value=0
-Clouds_Y_High_Value=25500
-Clouds_Y_User_Defined=0
-Clouds_Limit_0=20
-Clouds_Limit_1=100
-Clouds_Limit_2=200
-Clouds_Limit_3=300
-Clouds_Limit_4=400
-Clouds_Color_0=16776960
-Clouds_Color_1=8421376
-Clouds_Color_2=16711680
-Clouds_Color_3=8388608
-Clouds_Color_4=0
-Cloudhit_Color=0
-Vertical_V_Color=16711680
-Highest_S_Color=16776960
-Chit_Point_Size=2
-Cloudmode=0
-Compress=0
-Split_Ratio=5
-Cloud_Amount=0
-Show_Sky_Cond=0
-Sky_Cond_On_Top=0
-Sky_Win_Top=1000
-Sky_Win_Left=2001
-Sky_Win_Height=3000
-Sky_Win_Width=4000
-CEILOMETER=90
-Message_Interval=60
-Port_open=1
-Log_on=0
-Mystery=keep me
-[After]
-z=1
+24| Main_Caption=Site two
+69| Log_on=0
 == start-up options into a new file
 [NUBIRON]
 Port_open=0
@@ -831,73 +672,14 @@ Main_Caption=
 ! Settings file NUBIRON1.INI, key Message_Interval: "abc" is not a whole number from -32768 to 32767; the default 12 is used.
 ! Settings file NUBIRON1.INI, key Port_open: "y" is not a whole number from -32768 to 32767; the default 0 is used.
 ! Settings file NUBIRON1.INI, key Log_on: "" is not a whole number from -32768 to 32767; the default 0 is used.
-WindowState: 0
-Top: 0
-Left: 300
-Width: 9600
-Height: 7200
-Comm_Settings: 19200,n,8,1
-Comm_Port: 1
-Modem_Initialization_String: 
-Modem_used: 0
-Terminal_Settings: ROZER.TRM
-Start_Of_Information: 87
-File_Length: 0.25
-File_Char: A
-Log_File_Path: 
-Status_Log: 0
-Enable_Zip: 0
-Del_After_Zip: 0
-Zip_File_Path: 
-Zip_Exe: 
-Main_Caption: 
-Backscatter_X_Low_Value: -1000
-Backscatter_X_High_Value: 1000
-Backscatter_X_User_Defined: 0
-Backscatter_Y_Low_Value: 0
-Backscatter_Y_High_Value: 25500
-Backscatter_Y_User_Defined: 0
-Backscatter_Mode: 1
-Backscatter_Averages: 5
-Back_Draw_Width: 1
-Step_Linear: 0
-Back_Step_Linear: 0
-Units: 0
-Cloud_Show_Grid: 0
-Backscatter_Show_Grid: 0
-Clouds_Y_Low_Value: 0
-Clouds_Y_High_Value: 25500
-Clouds_Y_User_Defined: 0
-Clouds_Limit[0]: 100
-Clouds_Limit[1]: 200
-Clouds_Limit[2]: 350
-Clouds_Limit[3]: 600
-Clouds_Limit[4]: 1000
-Clouds_Color[0]: 16776960
-Clouds_Color[1]: 8421376
-Clouds_Color[2]: 16711680
-Clouds_Color[3]: 8388608
-Clouds_Color[4]: 0
-HitColor[0]: 0
-HitColor[1]: 16711680
-HitColor[2]: 16776960
-Chit_Point_Size: 1
-Cloudmode: 0
-SavedCloudmode: 0
-Compress: 2
-Split_Ratio: 0.5
-Cloud_Amount: 0
-Show_Sky_Cond: 0
-Sky_Cond_On_Top: 0
-Sky_Win_Top: 1800
-Sky_Win_Left: 2700
-Sky_Win_Height: 4356
-Sky_Win_Width: 5256
-CEILOMETER: 15
-UnknownCeilometer: none
-Message_Interval: 36
-Port_open: 0
-Log_on: 0
+3| Left: 300
+4| Width: 9600
+5| Height: 7200
+54| Compress: 2
+59| Sky_Win_Top: 1800
+60| Sky_Win_Left: 2700
+63| CEILOMETER: 15
+65| Message_Interval: 36
 == bad values: saved
 ! The sky window value Sky_Win_Top is no number; the previous value 1800 is saved.
 [NUBIRON]
@@ -984,7 +766,7 @@ interval 45, saved 15 and CEILOMETER=42, restored 15 19200,N,8,1
 
 TEST_F(SettingsRoundTrip, LoadSaveRestoreAndStartOptionsWriteTheSameBytes) {
     // The records as the program holds them before anything is read.
-    transcript += "== records before loading\n" + describe(Settings{}, WindowAndPort{});
+    transcript += "== records before loading\n" + freshRecords;
 
     // A first start: no file at all.
     const std::string fresh = pathOf("fresh.INI");
@@ -997,17 +779,19 @@ TEST_F(SettingsRoundTrip, LoadSaveRestoreAndStartOptionsWriteTheSameBytes) {
     save("every key set", every, SkyWindowGeometry{1000.4, 2000.6, 3000, 4000});
     // Restore Defaults on that, saved over it.
     restoreDefaults(s, w);
-    transcript += "== every key set: restored\n" + describe(s, w);
+    transcript += "== every key set: restored\n";
+    noteRecords();
     save("every key set, restored", every, std::nullopt);
     // The start-up options write their own three keys.
     ProfileFile everyFile(every);
     const auto applied = applyStartOptions({true, false, "Site two"}, s, w.Comm_Port, everyFile);
-    transcript += "== start-up options: " + applied.windowTitle + (applied.writeFailure ? " (failed)" : "") + "\n" +
-                  fileLines(readFile(every));
+    transcript += "== start-up options: " + applied.windowTitle + (applied.writeFailure ? " (failed)" : "") + "\n";
+    noteFile(every);
     const std::string startOnly = pathOf("start.INI");
     ProfileFile startFile(startOnly);
     applyStartOptions({false, true, ""}, s, 7, startFile);
-    transcript += "== start-up options into a new file\n" + fileLines(readFile(startOnly));
+    transcript += "== start-up options into a new file\n";
+    noteFile(startOnly);
 
     // Bad values: the report, what was taken, and the save (with a sky
     // window place no key can hold).
