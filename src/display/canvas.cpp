@@ -20,6 +20,22 @@ int clampToInt(double v) {
     v = std::clamp(v, -1.0e8, 1.0e8);
     return static_cast<int>(std::floor(v + 0.5));
 }
+
+// The pixels a square pen `w` wide covers around (px, py), clipped to a
+// surface `width` by `height`: columns x0 .. x1 - 1, rows y0 .. y1 - 1, none
+// when it lies off the surface. Only that part is walked, so a pen of
+// thousands of pixels costs no more than the surface; the sums run in 64 bits
+// because the centre may lie far off.
+struct PenSquare {
+    long long x0, y0, x1, y1;
+};
+PenSquare penSquare(int px, int py, int w, int width, int height) {
+    const int off = (w - 1) / 2;
+    return {std::max<long long>(0, static_cast<long long>(px) - off),
+            std::max<long long>(0, static_cast<long long>(py) - off),
+            std::min<long long>(width, static_cast<long long>(px) - off + w),
+            std::min<long long>(height, static_cast<long long>(py) - off + w)};
+}
 }  // namespace
 
 Canvas::Canvas(int width, int height) { resize(width, height); }
@@ -313,14 +329,10 @@ void Canvas::rasterLine(int x0, int y0, int x1, int y1, QRgb colour) {
         if (w == 1) {
             plot(x, y, colour, dotOn, dotCount);
         } else {
-            const int off = (w - 1) / 2;
             // Pixels off the surface are never painted, so they are not kept.
-            const long long x0 = std::max<long long>(0, static_cast<long long>(x) - off);
-            const long long y0 = std::max<long long>(0, static_cast<long long>(y) - off);
-            const long long xe = std::min<long long>(width(), static_cast<long long>(x) - off + w);
-            const long long ye = std::min<long long>(height(), static_cast<long long>(y) - off + w);
-            for (long long j = y0; j < ye; ++j)
-                for (long long i = x0; i < xe; ++i) wide.insert({static_cast<int>(i), static_cast<int>(j)});
+            const PenSquare sq = penSquare(x, y, w, width(), height());
+            for (long long j = sq.y0; j < sq.y1; ++j)
+                for (long long i = sq.x0; i < sq.x1; ++i) wide.insert({static_cast<int>(i), static_cast<int>(j)});
         }
         const int e2 = 2 * err;
         if (e2 >= dy) {
@@ -350,18 +362,11 @@ void Canvas::lineTo(double x2, double y2, QRgb colour) {
 
 void Canvas::pset(double x, double y, QRgb colour) {
     settle();
-    const int px = toPixelX(x), py = toPixelY(y);
-    const int w = std::max(1, drawWidth);
-    const int off = (w - 1) / 2;
-    // Only the part of the dot on the surface is walked: a hand-edited point
-    // size of thousands would otherwise cost millions of steps per dot. The
-    // sums run in 64 bits because the pixel position may lie far off.
-    const long long x0 = std::max<long long>(0, static_cast<long long>(px) - off);
-    const long long y0 = std::max<long long>(0, static_cast<long long>(py) - off);
-    const long long x1 = std::min<long long>(width(), static_cast<long long>(px) - off + w);
-    const long long y1 = std::min<long long>(height(), static_cast<long long>(py) - off + w);
-    for (long long yy = y0; yy < y1; ++yy)
-        for (long long xx = x0; xx < x1; ++xx) applyPixel(static_cast<int>(xx), static_cast<int>(yy), colour);
+    // A hand-edited point size of thousands would otherwise cost millions of
+    // steps per dot.
+    const PenSquare sq = penSquare(toPixelX(x), toPixelY(y), std::max(1, drawWidth), width(), height());
+    for (long long yy = sq.y0; yy < sq.y1; ++yy)
+        for (long long xx = sq.x0; xx < sq.x1; ++xx) applyPixel(static_cast<int>(xx), static_cast<int>(yy), colour);
     lastX_ = currentX = x;
     lastY_ = currentY = y;
 }
