@@ -48,6 +48,10 @@ class TerminalWindow;
 
 class ProgramCore : public ClockTimer {
 public:
+    // The play loop reaches the event loop at most this often: Stop, a
+    // resize or the showing of a frame wait no longer than that.
+    static constexpr int kPlaybackYieldMs = 1;
+
     // `clock` and `beeper`: the system's when null (tests pass fakes). The
     // sky panel is the main window's; it lives as long as the core.
     ProgramCore(WindowEffects& window, SkyPanelSink& skyPanel, Clock* clock, Beeper* beeper);
@@ -102,6 +106,9 @@ public:
     SystemClock systemClock;
     Clock& clock;
     EventLoopWaiter waiter;
+    // The play loop's: it yields after nearly every message, far more often
+    // than anything can happen in between. Real time, also under a test's clock.
+    ThrottledWaiter playbackWaiter{waiter, systemClock, kPlaybackYieldMs};
     PosixFileWriter fileWriter;
     SystemProcessStarter processStarter;
     SystemDiskSpace diskSpace;

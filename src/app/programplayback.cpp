@@ -84,7 +84,7 @@ void ProgramCore::buildPlayback() {
                               .display = *graphs,
                               .clockTimer = *this,
                               .clock = clock,
-                              .waiter = waiter},
+                              .waiter = playbackWaiter},
         std::move(p));
 }
 
