@@ -152,9 +152,12 @@ void ProfilePlot::redrawBackscatterProfile() {
 
 void ProfilePlot::redrawBackscatterProfileLater() {
     keepRecords();
+    // Still waiting: the drawing reads the records when it is made, so it
+    // will show this message's plot as it is.
+    if (drawPending_) return;
     drawPending_ = true;
-    // Whichever of the three pictures is used first draws all of them; the
-    // others then find nothing left to draw.
+    // Whichever of the three pictures is used first draws all of them (the
+    // drawing clears each of them first, which ends the others' wait).
     const auto draw = [this](Canvas&) { drawIfPending(); };
     pic_.redrawLater(draw);
     const AxesPictures& p = axes_.pictures();

@@ -65,10 +65,12 @@ public:
     // what the message changes in the records (the ring slots a new sample
     // spacing leaves out of the average) is done now; the drawing is made
     // when one of the plot's pictures is next used (shown, copied, printed,
-    // drawn on), from the records as they are then, and a newer call before
-    // that takes its place. So a plot drawn late is pixel for pixel the plot
-    // drawn right after the newest message, and skipping a drawing changes
-    // nothing that a later one reads.
+    // drawn on), from the records as they are then, and serves every call
+    // made before it. Whatever changes what the plot shows asks for it
+    // again, so a plot drawn late is pixel for pixel the plot drawn right
+    // after the newest message, and skipping a drawing changes nothing that
+    // a later one reads (the average and scaled samples are the drawing's
+    // own scratch, written before they are read).
     void redrawBackscatterProfileLater();
     // Clears the plot and its strips, draws `profile` in black and the axes.
     void drawBackscatterProfile(std::span<const int32_t> profile);
