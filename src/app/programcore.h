@@ -48,8 +48,8 @@ class TerminalWindow;
 
 class ProgramCore : public ClockTimer {
 public:
-    // The play loop reaches the event loop at most this often: Stop, a
-    // resize or the showing of a frame wait no longer than that.
+    // The play loop reaches the event loop once in this many milliseconds
+    // at most: Stop, a resize or the showing of a frame wait no longer.
     static constexpr int kPlaybackYieldMs = 1;
 
     // `clock` and `beeper`: the system's when null (tests pass fakes). The
