@@ -12,9 +12,9 @@
 // Options: --graph WxH (the time-height graph's size; default 1900x1000),
 // --maximized (the window at full screen size instead), --grid (the graph's
 // grid on, in both), --sky (the sky panel and the sky-condition window
-// shown), --split (the split view with the profile plot), --runs N (pairs of
-// runs; default 3), --shot FILE (the screen after the last run as a PNG
-// picture).
+// shown), --split (the split view with the profile plot), --profile (the
+// profile plot alone), --runs N (pairs of runs; default 3), --shot FILE (the
+// screen after the last run as a PNG picture).
 #include <sys/resource.h>
 
 #include <QAction>
@@ -51,6 +51,7 @@ struct Options {
     bool grid = false;
     bool sky = false;
     bool split = false;
+    bool profile = false;
     int runs = 3;
     std::string shot;
 };
@@ -67,6 +68,8 @@ Options parse(int argc, char** argv) {
             o.sky = true;
         } else if (a == "--split") {
             o.split = true;
+        } else if (a == "--profile") {
+            o.profile = true;
         } else if (a == "--graph" && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &o.graphWidth, &o.graphHeight) != 2) {
                 std::fprintf(stderr, "--graph wants WIDTHxHEIGHT\n");
@@ -77,7 +80,7 @@ Options parse(int argc, char** argv) {
         } else if (a == "--runs" && i + 1 < argc) {
             o.runs = std::max(1, std::atoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: bench_windowplayback [--graph WxH | --maximized] [--grid] [--sky] [--split] [--runs N] [--shot FILE]\n");
+            std::fprintf(stderr, "usage: bench_windowplayback [--graph WxH | --maximized] [--grid] [--sky] [--split | --profile] [--runs N] [--shot FILE]\n");
             std::exit(2);
         }
     }
@@ -189,8 +192,8 @@ int main(int argc, char** argv) {
             processEventsFor(0.3);
         }
     }
-    if (opt.split) {
-        w.runCommand(Command::SplitScreen);
+    if (opt.split || opt.profile) {
+        w.runCommand(opt.split ? Command::SplitScreen : Command::LinePlot);
         processEventsFor(0.5);
     }
     const QWidget* graph = w.findChild<QWidget*>("picCombination");
@@ -205,10 +208,13 @@ int main(int argc, char** argv) {
         const double c0 = cpuSeconds();
         const double h = headlessSeconds(path, opt.grid);
         const double c1 = cpuSeconds();
-        auto* shown = w.findChild<GraphWidget*>("picCombination");
+        // The graph in view: the time-height graph, or the profile plot alone.
+        auto* shown = w.findChild<GraphWidget*>(opt.profile ? "picLines" : "picCombination");
         const int paintsBefore = shown->paints();
+        const int drawingsBefore = w.core().profilePlot->drawings();
         const double s = windowSeconds(w, path, boxes);
         const int paints = shown->paints() - paintsBefore;
+        const int drawings = w.core().profilePlot->drawings() - drawingsBefore;
         const double c2 = cpuSeconds();
         if (i + 1 == opt.runs && !opt.shot.empty()) {
             processEventsFor(0.5);
@@ -219,8 +225,9 @@ int main(int argc, char** argv) {
         headless.push_back(h);
         window.push_back(s);
         ratios.push_back(s / h);
-        std::printf("run %d: headless %.0f ms (cpu %.0f), window %.0f ms (cpu %.0f, graph shown %d times), ratio %.2f\n",
-                    i + 1, h * 1e3, (c1 - c0) * 1e3, s * 1e3, (c2 - c1) * 1e3, paints, s / h);
+        std::printf("run %d: headless %.0f ms (cpu %.0f), window %.0f ms (cpu %.0f, graph shown %d times, profile "
+                    "drawn %d times), ratio %.2f\n",
+                    i + 1, h * 1e3, (c1 - c0) * 1e3, s * 1e3, (c2 - c1) * 1e3, paints, drawings, s / h);
         std::fflush(stdout);
     }
     const double hb = *std::min_element(headless.begin(), headless.end());

@@ -51,7 +51,7 @@ MainWindow::MainWindow(const std::string& commandLine, Clock* clock, Beeper* bee
     showTimer_.setSingleShot(true);
     connect(&showTimer_, &QTimer::timeout, this, [this] { pacer_->wake(); });
     pacer_ = std::make_unique<ShowPacer>(
-        core_->clock, ShowPacerHooks{[this] { return core_->playback && core_->playback->playing(); },
+        core_->clock, ShowPacerHooks{[this] { return playing(); },
                                      [this](unsigned parts) { showParts(parts); },
                                      [this](int ms) { showTimer_.start(ms); }});
     auto* central = new QWidget(this);
@@ -138,7 +138,14 @@ void MainWindow::showParts(unsigned parts) {
     if ((parts & kShowPanels) && statusView_) statusView_->refresh();
     if ((parts & kShowStatus) && frmStatus_ && core_->port)
         frmStatus_->setStatus(core_->current.StatusText, core_->port->portMarkedOpen());
+    // While a file plays, the next messages would be drawn before the event
+    // loop came round to paint this frame, and a picture drawn only when it
+    // is looked at (the profile plot) drawn a second time for the paint: the
+    // frame is painted now, as it was made ready.
+    if ((parts & kShowPictures) && playing()) QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
+
+bool MainWindow::playing() const { return core_->playback && core_->playback->playing(); }
 
 void MainWindow::showAxisCaptions() {
     if (widgets_) widgets_->showCaptions(core_->axes->captions);

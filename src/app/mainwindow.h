@@ -183,6 +183,8 @@ private:
 
     // Shows the parts the pacer hands over (ShownPart bits).
     void showParts(unsigned parts);
+    // A file plays: what is drawn is shown a frame at a time.
+    bool playing() const;
 
     // Layout
     void layOutPass(LayoutPass pass);

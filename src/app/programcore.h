@@ -48,6 +48,10 @@ class TerminalWindow;
 
 class ProgramCore : public ClockTimer {
 public:
+    // The play loop reaches the event loop once in this many milliseconds
+    // at most: Stop, a resize or the showing of a frame wait no longer.
+    static constexpr int kPlaybackYieldMs = 1;
+
     // `clock` and `beeper`: the system's when null (tests pass fakes). The
     // sky panel is the main window's; it lives as long as the core.
     ProgramCore(WindowEffects& window, SkyPanelSink& skyPanel, Clock* clock, Beeper* beeper);
@@ -118,6 +122,9 @@ private:
 public:
     Clock& clock;
     EventLoopWaiter waiter;
+    // The play loop's: it yields after nearly every message, far more often
+    // than anything can happen in between. Real time, also under a test's clock.
+    ThrottledWaiter playbackWaiter{waiter, systemClock_, kPlaybackYieldMs};
 private:
     PosixFileWriter fileWriter_;
     SystemProcessStarter processStarter_;

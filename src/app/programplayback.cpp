@@ -83,7 +83,7 @@ void ProgramCore::buildPlayback() {
                               .display = *graphs_,
                               .clockTimer = *this,
                               .clock = clock,
-                              .waiter = waiter},
+                              .waiter = playbackWaiter},
         std::move(p));
 }
 

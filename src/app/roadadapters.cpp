@@ -29,8 +29,10 @@ void WindowGraphs::clearCloudGraph() {
     win_.picturesDrawn();
 }
 
+// A message's profile plot is drawn when the window shows the pictures: at
+// once, save while a file plays, when a frame shows the newest plot only.
 void WindowGraphs::redrawBackscatterProfile() {
-    profile_.redrawBackscatterProfile();
+    profile_.redrawBackscatterProfileLater();
     win_.picturesDrawn();
 }
 

@@ -144,6 +144,41 @@ void ProfilePlot::clearPictures() {
 }
 
 void ProfilePlot::redrawBackscatterProfile() {
+    keepRecords();
+    // Drawn now: a drawing still waiting would only be painted over.
+    drawPending_ = false;
+    drawPlot();
+}
+
+void ProfilePlot::redrawBackscatterProfileLater() {
+    keepRecords();
+    // Still waiting: the drawing reads the records when it is made, so it
+    // will show this message's plot as it is.
+    if (drawPending_) return;
+    drawPending_ = true;
+    // Whichever of the three pictures is used first draws all of them (the
+    // drawing clears each of them first, which ends the others' wait).
+    const auto draw = [this](Canvas&) { drawIfPending(); };
+    pic_.redrawLater(draw);
+    const AxesPictures& p = axes_.pictures();
+    if (p.picXLabelsBack) p.picXLabelsBack->redrawLater(draw);
+    if (p.picYLabelsBack) p.picYLabelsBack->redrawLater(draw);
+}
+
+void ProfilePlot::drawIfPending() {
+    if (!drawPending_) return;
+    drawPending_ = false;
+    drawPlot();
+}
+
+void ProfilePlot::keepRecords() {
+    if (msg_.MsgType == 99) return;
+    const int16_t mode = s_.Backscatter_Mode;
+    if (mode == 2 || mode == 3) forgetOtherSpacings(ring_, slotIndex(ring_.RingIndex));
+}
+
+void ProfilePlot::drawPlot() {
+    ++drawings_;
     if (msg_.MsgType == 99) {
         clearPictures();
         axes_.drawBackscatterAxes();
@@ -158,9 +193,9 @@ void ProfilePlot::redrawBackscatterProfile() {
         clearPictures();
         axes_.drawBackscatterAxes();
     }
+    // keepRecords has already left out the slots of another spacing.
     if (mode == 2 || mode == 3) {
-        if (averageProfiles(averageProfile_, ring_, static_cast<int16_t>(newest), s_.Backscatter_Averages,
-                            st_.BackRowLow, st_.BackRowHigh))
+        if (averageOf(averageProfile_, ring_, newest, s_.Backscatter_Averages, st_.BackRowLow, st_.BackRowHigh))
             drawAverageProfile(averageProfile_);
     }
 }
@@ -199,8 +234,13 @@ void ProfilePlot::drawAverageProfile(std::span<const float> a) {
 
 bool ProfilePlot::averageProfiles(std::span<float> a, ProfileRing& ring, int16_t index, int16_t count,
                                   int16_t r0, int16_t r1) {
-    const double spr = msg_.SamplesPerRow;
     const int newest = slotIndex(index);
+    forgetOtherSpacings(ring, newest);
+    return averageOf(a, ring, newest, count, r0, r1);
+}
+
+void ProfilePlot::forgetOtherSpacings(ProfileRing& ring, int newest) {
+    const double spr = msg_.SamplesPerRow;
     // Profiles of another sample spacing do not line up with the newest one:
     // the average starts again from it alone.
     if (spr != prevSamplesPerRow_) {
@@ -208,7 +248,11 @@ bool ProfilePlot::averageProfiles(std::span<float> a, ProfileRing& ring, int16_t
             if (j != newest) ring.slot(j).Valid = 0;
     }
     prevSamplesPerRow_ = spr;
+}
 
+bool ProfilePlot::averageOf(std::span<float> a, const ProfileRing& ring, int newest, int16_t count, int16_t r0,
+                            int16_t r1) const {
+    const double spr = msg_.SamplesPerRow;
     // More than the ring's slots would count some profiles twice.
     const int n = std::clamp<int>(count, 1, kRingSlots);
     std::array<const int32_t*, kRingSlots> found{};

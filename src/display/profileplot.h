@@ -61,6 +61,17 @@ public:
 
     // The plot for the current Backscatter_Mode: 1 newest, 2 average, 3 both.
     void redrawBackscatterProfile();
+    // The same for a run of messages drawn faster than a screen shows them:
+    // what the message changes in the records (the ring slots a new sample
+    // spacing leaves out of the average) is done now; the drawing is made
+    // when one of the plot's pictures is next used (shown, copied, printed,
+    // drawn on), from the records as they are then, and serves every call
+    // made before it. Whatever changes what the plot shows asks for it
+    // again, so a plot drawn late is pixel for pixel the plot drawn right
+    // after the newest message, and skipping a drawing changes nothing that
+    // a later one reads (the average and scaled samples are the drawing's
+    // own scratch, written before they are read).
+    void redrawBackscatterProfileLater();
     // Clears the plot and its strips, draws `profile` in black and the axes.
     void drawBackscatterProfile(std::span<const int32_t> profile);
     void drawProfileLong(std::span<const int32_t> profile, int16_t rowLow, int16_t rowHigh, Canvas& pic,
@@ -72,16 +83,32 @@ public:
     // Averages the valid profiles among the `count` newest slots from `index`
     // back (count held to 1..30) over the sample range of the rows; the newer
     // family is divided by 10. True when at least one valid profile was found.
+    // A SamplesPerRow other than the last one seen first leaves every slot
+    // but `index` out (marked not valid).
     bool averageProfiles(std::span<float> average, ProfileRing& ring, int16_t index, int16_t count,
                          int16_t rowLow, int16_t rowHigh);
 
+    // Scratch of the drawing: the samples of the shown rows as the last
+    // drawing left them.
     const ProfileValues& averageProfile() const { return averageProfile_; }
     const ProfileValues& scaledProfile() const { return scaledProfile_; }
     double prevSamplesPerRow() const { return prevSamplesPerRow_; }
+    // Drawings of the whole plot made so far (immediate and late ones).
+    int drawings() const { return drawings_; }
 
 private:
     ProfileLineInputs lineInputs() const;
     void clearPictures();
+    // What a redraw changes besides pixels: the averaging's restart on a new
+    // sample spacing, in the modes that average.
+    void keepRecords();
+    void forgetOtherSpacings(ProfileRing& ring, int newest);
+    // The averaging without touching the ring.
+    bool averageOf(std::span<float> average, const ProfileRing& ring, int newest, int16_t count, int16_t rowLow,
+                   int16_t rowHigh) const;
+    // The drawing of redrawBackscatterProfile from the records as they are.
+    void drawPlot();
+    void drawIfPending();
 
     Canvas& pic_;
     Axes& axes_;
@@ -96,6 +123,8 @@ private:
     ProfileValues averageProfile_{};
     ProfileValues scaledProfile_{};
     double prevSamplesPerRow_ = 0;  // so the first averaging keeps the newest profile alone
+    bool drawPending_ = false;      // redrawBackscatterProfileLater's drawing is still to be made
+    int drawings_ = 0;
 };
 
 }  // namespace nb

@@ -14,6 +14,15 @@ void EventLoopWaiter::waitStep(int ms) {
 
 void EventLoopWaiter::yield() { QCoreApplication::processEvents(); }
 
+void ThrottledWaiter::yield() {
+    const int64_t now = clock_.milliseconds();
+    if (yielded_ && now - lastYield_ < intervalMs_) return;
+    yielded_ = true;
+    inner_.yield();
+    // From the end of the yield: what ran in it is not the loop's own time.
+    lastYield_ = clock_.milliseconds();
+}
+
 void FakeWaiter::waitStep(int ms) {
     // The span counter moves by the step, the time of day in whole seconds.
     clock_.advanceMilliseconds(ms);

@@ -24,6 +24,27 @@ public:
     void yield() override;
 };
 
+// For a loop that yields far more often than anything can happen in
+// between (a file played at full speed, every pass): its yields reach the
+// event loop at most once every `intervalMs` of `clock`, the others return at
+// once, so the loop spends its time on its own work while the window still
+// takes a button or a timer within that interval. The first yield always
+// reaches it; steps are the inner waiter's.
+class ThrottledWaiter final : public Waiter {
+public:
+    ThrottledWaiter(Waiter& inner, const Clock& clock, int intervalMs)
+        : inner_(inner), clock_(clock), intervalMs_(intervalMs) {}
+    void waitStep(int ms) override { inner_.waitStep(ms); }
+    void yield() override;
+
+private:
+    Waiter& inner_;
+    const Clock& clock_;
+    int intervalMs_;
+    bool yielded_ = false;
+    int64_t lastYield_ = 0;
+};
+
 class FakeWaiter final : public Waiter {
 public:
     explicit FakeWaiter(FakeClock& clock) : clock_(clock) {}

@@ -340,6 +340,129 @@ TEST_F(ProfileFixture, GridLinesComeFromTheAxesUnderTheProfile) {
     EXPECT_EQ(lines.pixel(300, 150), kBlackRgb | 0xFF000000u);
 }
 
+// A profile plot with records of its own, fed one message at a time the way
+// the message road and playback feed it: the ring advances, the slot is
+// filled and the message's kind and sample spacing are set.
+struct FedPlot {
+    Canvas lines{200, 150}, xback{198, 30}, yback{33, 150};
+    GraphState st;
+    Settings s;
+    CurrentMessage msg;
+    InstrumentParams params;
+    ProfileRing ring;
+    Canvas graph{10, 10};
+    CloudGrid grid{graph, st, s, msg};
+    MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
+    ProfilePlot plot{lines, axes, ring, msg, params, s, st};
+
+    explicit FedPlot(int16_t mode) {
+        s.CEILOMETER = kKR30;
+        s.Backscatter_Mode = mode;
+        s.Backscatter_Averages = 10;
+        s.Backscatter_Show_Grid = 1;
+        params.ProfileSamples = 255;
+        st.BackRowLow = 0;
+        st.BackRowHigh = 20;
+        st.BackValueLow = -1000;
+        st.BackValueHigh = 1000;
+    }
+
+    struct Message {
+        int16_t kind;  // 99: no profile; -1: not identified (slot not valid)
+        double samplesPerRow;
+        int32_t value;  // every sample
+    };
+    void take(const Message& m) {
+        ring.RingIndex = static_cast<int16_t>((ring.RingIndex + 1) % kRingSlots);
+        ProfileRecord& slot = ring.slot(ring.RingIndex);
+        slot.Valid = m.kind != -1 ? -1 : 0;
+        for (size_t g = 0; g < slot.Profile.size(); ++g) slot.Profile[g] = m.value + static_cast<int32_t>(g % 7) * 40;
+        msg.MsgType = m.kind;
+        msg.SamplesPerRow = m.samplesPerRow;
+    }
+};
+
+// Messages drawn later, only the newest once, leave the records and the
+// pictures as drawing after every message does: what a message changes in
+// the ring (a new sample spacing leaves the older slots out of the average)
+// happens with the message, not with a drawing that may never be made.
+TEST(ProfilePlotLater, SkippedDrawingsChangeNothingALaterDrawingReads) {
+    using M = FedPlot::Message;
+    struct Case {
+        const char* name;
+        int16_t mode;
+        std::vector<M> messages;
+    };
+    const std::vector<M> settle{{1, 1, 100}, {1, 1, 200}, {1, 1, 300}, {1, 1, 250}};
+    auto after = [&](std::vector<M> more) {
+        std::vector<M> all = settle;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"a spacing and back between drawings", 3, after({{1, 2, 600}, {1, 1, 150}, {1, 1, 120}})},
+        {"average only, spacing and back", 2, after({{1, 2, 600}, {1, 1, 150}})},
+        {"a message without a profile between", 3, after({{1, 2, 600}, {99, 1, 0}, {1, 1, 150}})},
+        {"an unidentified newest message", 3, after({{1, 2, 600}, {1, 1, 150}, {-1, 1, 0}})},
+        {"newest only: the ring is never touched", 1, after({{1, 2, 600}, {1, 1, 150}})},
+    };
+    for (const Case& k : cases) {
+        FedPlot every(k.mode), late(k.mode);
+        for (const M& m : k.messages) {
+            every.take(m);
+            every.plot.redrawBackscatterProfile();
+            late.take(m);
+            late.plot.redrawBackscatterProfileLater();
+        }
+        EXPECT_EQ(late.plot.drawings(), 0) << k.name;
+        for (int i = 0; i < kRingSlots; ++i)
+            EXPECT_EQ(late.ring.slot(i).Valid, every.ring.slot(i).Valid) << k.name << ": slot " << i;
+        EXPECT_EQ(late.plot.prevSamplesPerRow(), every.plot.prevSamplesPerRow()) << k.name;
+
+        EXPECT_TRUE(late.lines.image() == every.lines.image()) << k.name;
+        EXPECT_EQ(late.plot.drawings(), 1) << k.name;
+        EXPECT_TRUE(late.xback.image() == every.xback.image()) << k.name;
+        EXPECT_TRUE(late.yback.image() == every.yback.image()) << k.name;
+        EXPECT_EQ(late.plot.drawings(), 1) << k.name << ": the strips are drawn with the plot";
+        const SampleRange r = profileSampleRange(late.st.BackRowLow, late.st.BackRowHigh, late.msg.SamplesPerRow,
+                                                 late.params.ProfileSamples);
+        for (long long g = r.first; g <= r.last; ++g)
+            ASSERT_EQ(late.plot.averageProfile()[static_cast<size_t>(g)],
+                      every.plot.averageProfile()[static_cast<size_t>(g)])
+                << k.name << ": sample " << g;
+    }
+}
+
+TEST(ProfilePlotLater, AnyOfItsPicturesDrawsAllThreeAndADrawingAtOnceTakesItsPlace) {
+    FedPlot late(3), now(3);
+    for (FedPlot* p : {&late, &now}) {
+        p->take({1, 1, 100});
+        p->take({1, 1, 300});
+    }
+    now.plot.redrawBackscatterProfile();
+
+    late.plot.redrawBackscatterProfileLater();
+    // A label strip first: the plot and the other strip come with it.
+    EXPECT_FALSE(late.yback.texts().empty());
+    EXPECT_EQ(late.plot.drawings(), 1);
+    EXPECT_TRUE(late.lines.image() == now.lines.image());
+    EXPECT_TRUE(late.xback.image() == now.xback.image());
+    EXPECT_EQ(late.plot.drawings(), 1);
+
+    // Drawn at once before anything looked: the waiting drawing is dropped.
+    late.take({1, 1, 500});
+    now.take({1, 1, 500});
+    late.plot.redrawBackscatterProfileLater();
+    late.plot.redrawBackscatterProfile();
+    now.plot.redrawBackscatterProfile();
+    EXPECT_EQ(late.plot.drawings(), 2);
+    EXPECT_TRUE(late.lines.image() == now.lines.image());
+    EXPECT_EQ(late.plot.drawings(), 2);
+}
+
 TEST(ProfilePlotWiring, AxesOnAnotherPictureAreAConstructionError) {
     Canvas lines{100, 100}, other{100, 100};
     GraphState st;

@@ -43,3 +43,42 @@ TEST(SystemClock, SpanCounterNeverGoesBack) {
         last = now;
     }
 }
+
+// A loop yielding on every pass reaches the event loop once per interval:
+// the first yield at once, then the first one after the interval has passed,
+// counted from the end of the last yield that reached it (the time spent in
+// that yield is not the loop's own). Steps always go through.
+TEST(ThrottledWaiter, YieldsReachTheEventLoopOncePerInterval) {
+    FakeClock clock;
+    FakeWaiter inner(clock);
+    ThrottledWaiter waiter(inner, clock, 5);
+    const struct {
+        int64_t advanceMs;  // before the yield
+        int reached;        // the inner waiter's yields after it
+    } passes[] = {{0, 1}, {0, 1}, {4, 1}, {1, 2}, {3, 2}, {0, 2}, {2, 3}, {100, 4}, {0, 4}};
+    int pass = 0;
+    for (const auto& p : passes) {
+        clock.advanceMilliseconds(p.advanceMs);
+        waiter.yield();
+        EXPECT_EQ(inner.yields(), p.reached) << "pass " << pass++;
+    }
+
+    // A yield that runs for a while (a dialog, a long paint): the interval
+    // starts when it is over.
+    inner.onYield = [&](int) { clock.advanceMilliseconds(50); };
+    clock.advanceMilliseconds(5);
+    waiter.yield();
+    ASSERT_EQ(inner.yields(), 5);
+    inner.onYield = nullptr;
+    clock.advanceMilliseconds(4);
+    waiter.yield();
+    EXPECT_EQ(inner.yields(), 5);
+    clock.advanceMilliseconds(1);
+    waiter.yield();
+    EXPECT_EQ(inner.yields(), 6);
+
+    const int64_t before = clock.milliseconds();
+    waiter.waitStep(250);
+    EXPECT_EQ(inner.steps(), 1);
+    EXPECT_EQ(clock.milliseconds(), before + 250);
+}
