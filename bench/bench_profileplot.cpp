@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "benchprofile.h"
-#include "display/cloudgrid.h"
-#include "display/profileplot.h"
+#include "displayrig.h"
 
 using namespace nb;
 
@@ -26,37 +25,25 @@ void fillProfile(ProfileRecord& r, int samples, uint32_t seed) {
 }
 
 void BM_ProfilePlotBothModeAverageOf30(benchmark::State& state) {
-    Canvas lines{1900, 1000}, xback{1898, 30}, yback{33, 1000};
-    GraphState st;
-    Settings s;
-    CurrentMessage msg;
-    InstrumentParams params;
-    ProfileRing ring;
-    s.CEILOMETER = kNX29;
-    s.Backscatter_Mode = 3;
-    s.Backscatter_Averages = 30;
-    s.Backscatter_Show_Grid = static_cast<int16_t>(state.range(0));
-    params.ProfileSamples = 1540;
-    msg.MsgType = 1;
-    msg.SamplesPerRow = 3;  // 514 rows x 3 = 1,542 samples, clipped at 1,540
-    st.BackRowLow = 0;
-    st.BackRowHigh = 514;
-    for (int i = 0; i < kRingSlots; ++i) fillProfile(ring.slot(i), 1540, static_cast<uint32_t>(i + 1));
-    ring.RingIndex = 7;
-    Canvas graph{10, 10};
-    CloudGrid grid{graph, st, s, msg};
-    MenuState menus;
-    ValuesFrame frame;
-    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg,
-              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
-    ProfilePlot plot{lines, axes, ring, msg, params, s, st};
+    testutil::ProfilePlotRig rig(1900, 1000);
+    rig.s.CEILOMETER = kNX29;
+    rig.s.Backscatter_Mode = 3;
+    rig.s.Backscatter_Averages = 30;
+    rig.s.Backscatter_Show_Grid = static_cast<int16_t>(state.range(0));
+    rig.params.ProfileSamples = 1540;
+    rig.msg.MsgType = 1;
+    rig.msg.SamplesPerRow = 3;  // 514 rows x 3 = 1,542 samples, clipped at 1,540
+    rig.st.BackRowLow = 0;
+    rig.st.BackRowHigh = 514;
+    for (int i = 0; i < kRingSlots; ++i) fillProfile(rig.ring.slot(i), 1540, static_cast<uint32_t>(i + 1));
+    rig.ring.RingIndex = 7;
     // The first averaging after start keeps only the newest profile; from
     // then on the spacing is unchanged and all 30 slots count.
-    plot.redrawBackscatterProfile();
-    for (int i = 0; i < kRingSlots; ++i) ring.slot(i).Valid = -1;
+    rig.plot.redrawBackscatterProfile();
+    for (int i = 0; i < kRingSlots; ++i) rig.ring.slot(i).Valid = -1;
 
-    for (auto _ : state) plot.redrawBackscatterProfile();
-    benchmark::DoNotOptimize(lines.image().constBits());
+    for (auto _ : state) rig.plot.redrawBackscatterProfile();
+    benchmark::DoNotOptimize(rig.lines.image().constBits());
 }
 BENCHMARK(BM_ProfilePlotBothModeAverageOf30)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

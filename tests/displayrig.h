@@ -5,6 +5,7 @@
 #include "display/canvas.h"
 #include "display/cloudgrid.h"
 #include "display/instantvalues.h"
+#include "display/profileplot.h"
 #include "display/skycondition.h"
 #include "display/timeheightgraph.h"
 #include "display/valuesframe.h"
@@ -77,6 +78,26 @@ struct BareGraph {
     CloudGrid grid;
     Axes axes;
     TimeHeightGraph graph;
+};
+
+// The backscatter profile plot with records and label strips of its own, on
+// a plot `width` by `height`; the graph behind its grid is a small stand-in.
+struct ProfilePlotRig {
+    ProfilePlotRig(int width, int height) : lines(width, height), xback(width - 2, 30), yback(33, height) {}
+
+    Canvas lines, xback, yback;
+    GraphState st;
+    Settings s;
+    CurrentMessage msg;
+    InstrumentParams params;
+    ProfileRing ring;
+    Canvas graph{10, 10};
+    CloudGrid grid{graph, st, s, msg};
+    MenuState menus;
+    ValuesFrame frame;
+    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg,
+              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
+    ProfilePlot plot{lines, axes, ring, msg, params, s, st};
 };
 
 }  // namespace nb::testutil

@@ -6,9 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "display/cloudgrid.h"
 #include "display/heights.h"
-#include "display/profileplot.h"
+#include "displayrig.h"
 #include "platform/palette.h"
 
 using namespace nb;
@@ -46,22 +45,8 @@ std::vector<QRgb> colourRuns(const Canvas& c) {
     return out;
 }
 
-struct ProfileFixture : ::testing::Test {
-    Canvas lines{400, 300}, xback{398, 30}, yback{33, 300};
-    GraphState st;
-    Settings s;
-    CurrentMessage msg;
-    InstrumentParams params;
-    ProfileRing ring;
-    Canvas graph{10, 10};
-    CloudGrid grid{graph, st, s, msg};
-    MenuState menus;
-    ValuesFrame frame;
-    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg,
-              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
-    ProfilePlot plot{lines, axes, ring, msg, params, s, st};
-
-    ProfileFixture() {
+struct ProfileFixture : ::testing::Test, testutil::ProfilePlotRig {
+    ProfileFixture() : ProfilePlotRig(400, 300) {
         s.CEILOMETER = kKR30;
         params.ProfileSamples = 255;
         msg.MsgType = 1;
@@ -343,22 +328,8 @@ TEST_F(ProfileFixture, GridLinesComeFromTheAxesUnderTheProfile) {
 // A profile plot with records of its own, fed one message at a time the way
 // the message road and playback feed it: the ring advances, the slot is
 // filled and the message's kind and sample spacing are set.
-struct FedPlot {
-    Canvas lines{200, 150}, xback{198, 30}, yback{33, 150};
-    GraphState st;
-    Settings s;
-    CurrentMessage msg;
-    InstrumentParams params;
-    ProfileRing ring;
-    Canvas graph{10, 10};
-    CloudGrid grid{graph, st, s, msg};
-    MenuState menus;
-    ValuesFrame frame;
-    Axes axes{AxesPictures{nullptr, nullptr, nullptr, &lines, &xback, &yback}, st, s, msg,
-              AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
-    ProfilePlot plot{lines, axes, ring, msg, params, s, st};
-
-    explicit FedPlot(int16_t mode) {
+struct FedPlot : testutil::ProfilePlotRig {
+    explicit FedPlot(int16_t mode) : ProfilePlotRig(200, 150) {
         s.CEILOMETER = kKR30;
         s.Backscatter_Mode = mode;
         s.Backscatter_Averages = 10;

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <string>
@@ -23,6 +22,7 @@
 #include "platform/pty.h"
 #include "sim/generator.h"
 #include "test_util.h"
+#include "windowrig.h"
 #include "windowsettle.h"
 
 using namespace nb;
@@ -134,25 +134,17 @@ void expectAsDrawnEveryMessage(MainWindow& w, DrawingRig& rig, const std::string
 }
 
 TEST_P(ProfileShownE2E, PlayingStoppingAndSteppingShowWhatDrawingEveryMessageShows) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string root = dir.path().toStdString();
-    testutil::ProgramFolders folders(root);
-    testutil::ScopedEnv configEnv("XDG_CONFIG_HOME", folders.config);
-    testutil::ScopedEnv runEnv("XDG_RUNTIME_DIR", folders.run);
-    testutil::writeFile(folders.settingsFile(),
-                        "[NUBIRON]\r\nCEILOMETER=29\r\nBackscatter_Mode=3\r\nBackscatter_Averages=10\r\n"
-                        "Backscatter_Show_Grid=1\r\n");
-    const std::string file = folders.logs + "/A6121409.DAT";
+    testutil::WindowRig home;
+    home.writeSettings("[NUBIRON]\r\nCEILOMETER=29\r\nBackscatter_Mode=3\r\nBackscatter_Averages=10\r\n"
+                       "Backscatter_Show_Grid=1\r\n");
+    const std::string file = home.folders.logs + "/A6121409.DAT";
     testutil::writeFile(file, profileFile(kMessages));
 
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
-    MainWindow w("", &clock);
+    const auto window = home.open({.clock = &clock, .shownAt = {900, 500}});
+    MainWindow& w = *window;
     ASSERT_TRUE(w.startedOk());
-    std::vector<std::string> boxes;
-    w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
-    w.resize(900, 500);
-    w.show();
+    const std::vector<std::string>& boxes = home.boxes;
     w.runCommand(GetParam().view);
     ASSERT_TRUE(testutil::waitForReplotAfterLayout(w));
     ProgramCore& k = w.core();
@@ -235,22 +227,14 @@ INSTANTIATE_TEST_SUITE_P(Views, ProfileShownE2E,
 // Live, nothing waits for a frame: the events the tick that handled a
 // message left behind put its profile plot on the screen, drawn once.
 TEST(ProfileShownLiveE2E, ALiveMessagesPlotIsOnTheScreenOnceItsTickIsOver) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string root = dir.path().toStdString();
-    testutil::ProgramFolders folders(root);
-    testutil::ScopedEnv configEnv("XDG_CONFIG_HOME", folders.config);
-    testutil::ScopedEnv runEnv("XDG_RUNTIME_DIR", folders.run);
-    Pty pty(root + "/ttyTEST");
-    testutil::writeFile(folders.settingsFile(), "[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\nBackscatter_Mode=3\r\n"
-                                                "[Ports]\r\nCOM1=" +
-                                                    pty.devicePath() + "\r\n");
+    testutil::WindowRig home;
+    Pty pty(home.root + "/ttyTEST");
+    home.writeSettings("[NUBIRON]\r\nPort_open=1\r\nCEILOMETER=29\r\nBackscatter_Mode=3\r\n[Ports]\r\nCOM1=" +
+                       pty.devicePath() + "\r\n");
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
-    MainWindow w("", &clock);
+    const auto window = home.open({.clock = &clock, .boxes = testutil::Boxes::Unexpected, .shownAt = {900, 500}});
+    MainWindow& w = *window;
     ASSERT_TRUE(w.startedOk());
-    w.messageBoxHook = [](const std::string& t) { ADD_FAILURE() << "unexpected box: " << t; };
-    w.resize(900, 500);
-    w.show();
     w.runCommand(Command::SplitScreen);
     ASSERT_TRUE(testutil::waitForReplotAfterLayout(w));
     auto* shown = w.findChild<GraphWidget*>("picLines");
