@@ -2,6 +2,7 @@
 #include <clocale>
 #include <csignal>
 
+#include "app/endrequests.h"
 #include "app/mainwindow.h"
 
 int main(int argc, char** argv) {
@@ -16,5 +17,5 @@ int main(int argc, char** argv) {
     nb::MainWindow window(commandLine);
     if (!window.startedOk()) return 1;
     window.show();
-    return app.exec();
+    return nb::runProgramLoop();
 }

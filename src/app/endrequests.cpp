@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QSocketNotifier>
 #include <csignal>
+#include <stdexcept>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ namespace nb {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+bool loopRunning = false;
 
 void onTerminationSignal(int) {
     const char b = 1;
@@ -21,10 +23,12 @@ void onTerminationSignal(int) {
 
 }  // namespace
 
-EndRequests::EndRequests(QObject* parent, std::function<void()> onSignal, std::function<bool()> onQuit)
-    : QObject(parent), onSignal_(std::move(onSignal)), onQuit_(std::move(onQuit)) {
+EndRequests::EndRequests(QObject* parent, std::function<void()> onSignal, std::function<bool()> onQuit,
+                         std::function<void()> onLoopEnded)
+    : QObject(parent), onSignal_(std::move(onSignal)), onQuit_(std::move(onQuit)), onLoopEnded_(std::move(onLoopEnded)) {
+    if (!onSignal_ || !onQuit_ || !onLoopEnded_) throw std::invalid_argument("EndRequests: every reaction must be set");
     QCoreApplication::instance()->installEventFilter(this);
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { onQuit_(); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { onLoopEnded_(); });
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
@@ -54,6 +58,19 @@ void EndRequests::dismissModalBoxes() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QDialog*>(w); box && box->isVisible() && box->isModal()) box->reject();
 }
+
+int runProgramLoop() {
+    loopRunning = true;
+    const int code = QApplication::exec();
+    loopRunning = false;
+    return code;
+}
+
+void endProgramLoop() {
+    if (loopRunning) QCoreApplication::exit(0);
+}
+
+bool programLoopRunning() { return loopRunning; }
 
 bool EndRequests::eventFilter(QObject* watched, QEvent* event) {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) return onQuit_();

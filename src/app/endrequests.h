@@ -17,10 +17,13 @@ public:
     // windows, and again when its event loop ends. The session manager's
     // commit request is not one of them: it comes also when a session is only
     // saved and the program runs on.
-    // `onQuit` answers true when the quit must wait (the program cannot end
-    // yet and will quit by itself later): the quit request is then kept from
-    // ending the event loops now.
-    EndRequests(QObject* parent, std::function<void()> onSignal, std::function<bool()> onQuit);
+    // `onQuit` answers true when it has taken the request over (it ends the
+    // program itself, now or once it can): the toolkit's own handling, which
+    // asks every window whether it may close, then never runs.
+    // `onLoopEnded` runs when the program's event loop has ended by any other
+    // means, so that the shutdown still runs.
+    EndRequests(QObject* parent, std::function<void()> onSignal, std::function<bool()> onQuit,
+                std::function<void()> onLoopEnded);
     // The signals take their default action again.
     ~EndRequests() override;
 
@@ -36,7 +39,20 @@ protected:
 private:
     std::function<void()> onSignal_;
     std::function<bool()> onQuit_;
+    std::function<void()> onLoopEnded_;
     QSocketNotifier* notifier_ = nullptr;
 };
+
+// The program's event loop: main() runs it, the program's own shutdown ends
+// it. The end asks no window whether it may close: a window that hides
+// itself when the operator closes it (the sky-condition window) would
+// otherwise veto the end and leave the program running after its shutdown.
+int runProgramLoop();
+// Ends runProgramLoop(). Outside it (a test driving the window in its own
+// loops) there is nothing of the program's to end: ending the loops then
+// would make every later loop of the process return at once.
+void endProgramLoop();
+// Whether runProgramLoop() is running.
+bool programLoopRunning();
 
 }  // namespace nb

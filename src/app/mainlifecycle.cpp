@@ -174,7 +174,8 @@ void MainWindow::mnuRestoreClick() {
 }
 
 void MainWindow::installSignalHandlers() {
-    new EndRequests(this, [this] { terminationSignalled(); }, [this] { return quitRequested(); });
+    new EndRequests(
+        this, [this] { terminationSignalled(); }, [this] { return quitRequested(); }, [this] { runShutdown(); });
 }
 
 void MainWindow::terminationSignalled() {
@@ -246,16 +247,19 @@ void MainWindow::shutdownAndQuit() {
         return;
     }
     runShutdown();
-    QCoreApplication::quit();
+    // Not QCoreApplication::quit(): that asks every window to close first and
+    // gives up when one refuses, and the sky-condition window refuses (it
+    // hides itself instead), which left the program running after its
+    // shutdown.
+    endProgramLoop();
 }
 
+// The application told to quit (the end of the desktop session, anyone's
+// quit call): the shutdown runs, now or after a running enquiry, and ends
+// the program itself.
 bool MainWindow::quitRequested() {
-    if (core_->enquiry->busy()) {
-        shutdownAndQuit();
-        return true;
-    }
-    runShutdown();
-    return false;
+    shutdownAndQuit();
+    return true;
 }
 
 // Form_Unload: each step reported when it fails, the next one runs anyway.

@@ -58,7 +58,7 @@ TEST(TerminalRun, SigtermWhileOpenClosesTheLogWithItsClosingLine) {
             EndRequests::dismissModalBoxes();
             if (terminal) terminal->closeLogAtShutdown();
         },
-        [] { return false; });
+        [] { return false; }, [] {});
 
     bool activeInside = false;
     bool timedOut = false;

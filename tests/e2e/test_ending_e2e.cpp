@@ -1,0 +1,161 @@
+// The program ends when it is told to, whatever windows are up: the
+// sky-condition window hides itself when the operator closes it, and must
+// not keep the program running after its shutdown. Each way of ending is
+// tried several times, in this process through the program's own event loop
+// and as a process of its own.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+#include <memory>
+
+#include "app/endrequests.h"
+#include "app/mainwindow.h"
+#include "display/skywindow.h"
+#include "launch.h"
+#include "test_util.h"
+#include "windowrig.h"
+
+using namespace nb;
+
+namespace {
+
+constexpr int kRuns = 4;
+
+enum class Ending { ExitCommand, Signal, CloseBoxYes };
+
+struct EndingCase {
+    const char* name;
+    Ending how;
+    bool messageWindows;  // the received-message and status-message windows shown too
+};
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+SkyWindow* shownSkyWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* sky = qobject_cast<SkyWindow*>(w); sky && sky->isVisible()) return sky;
+    return nullptr;
+}
+
+// Answers Yes to the exit question as soon as it is up.
+void answerYesWhenAsked(QObject* context) {
+    auto* poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->button(QMessageBox::Yes)) return;
+        poll->stop();
+        box->button(QMessageBox::Yes)->click();
+    });
+    poll->start(10);
+}
+
+class EndWithSkyWindow : public ::testing::TestWithParam<EndingCase>, protected testutil::WindowRig {};
+
+TEST_P(EndWithSkyWindow, TheProgramEndsEveryTime) {
+    const EndingCase c = GetParam();
+    writeSettings("[NUBIRON]\r\nLog_on=1\r\nLog_File_Path=" + folders.logs + "\r\n");
+    for (int run = 1; run <= kRuns; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        auto w = open({.boxes = testutil::Boxes::Unexpected, .shownAt = QSize(800, 600)});
+        ASSERT_TRUE(w->startedOk());
+        w->runCommand(Command::SkyCond);
+        if (c.messageWindows) {
+            w->runCommand(Command::ShowMessage);
+            w->runCommand(Command::ShowStatus);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_NE(shownSkyWindow(), nullptr);
+
+        QTimer::singleShot(0, w.get(), [&w, how = c.how] {
+            switch (how) {
+                case Ending::ExitCommand: w->runCommand(Command::Exit); break;
+                case Ending::Signal: std::raise(SIGTERM); break;
+                case Ending::CloseBoxYes:
+                    answerYesWhenAsked(w.get());
+                    w->close();
+                    break;
+            }
+        });
+        // Only a program that fails to end meets this.
+        bool stillRunning = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&stillRunning] {
+            stillRunning = true;
+            QCoreApplication::exit(1);
+        });
+        watchdog.start(60000);
+        const int code = runProgramLoop();
+        watchdog.stop();
+        ASSERT_FALSE(stillRunning) << "the program was still running a minute after it was told to end";
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(programLoopRunning());
+        EXPECT_TRUE(w->menuState().mnuSkyCond) << "the end must not have gone through the sky window's close";
+        w.reset();
+        const QDir logs(QString::fromStdString(folders.logs));
+        const QStringList files = logs.entryList({"*.DAT"}, QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_NE(testutil::readFile(logs.filePath(files[0]).toStdString()).find("-File Closed: "), std::string::npos)
+            << "the shutdown did not run";
+        QFile::remove(logs.filePath(files[0]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndWithSkyWindow,
+                         ::testing::Values(EndingCase{"ExitCommand", Ending::ExitCommand, false},
+                                           EndingCase{"ExitCommandWithMessageWindows", Ending::ExitCommand, true},
+                                           EndingCase{"Signal", Ending::Signal, false},
+                                           EndingCase{"SignalWithMessageWindows", Ending::Signal, true},
+                                           EndingCase{"CloseBoxYes", Ending::CloseBoxYes, false},
+                                           EndingCase{"CloseBoxYesWithMessageWindows", Ending::CloseBoxYes, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The program as a process of its own, its sky window up from the start and
+// a message of the simulator handled (the window has run for a while):
+// SIGTERM ends it, every time.
+TEST(EndWithSkyWindowProcess, SigtermEndsItEveryTime) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const testutil::ProgramFolders folders(dir.path().toStdString());
+    const QDir logs(QString::fromStdString(folders.logs));
+    const QString tty = dir.path() + "/ttySIM";
+    for (int run = 1; run <= kRuns; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        for (const QString& f : logs.entryList({"*.DAT"}, QDir::Files)) QFile::remove(logs.filePath(f));
+        QProcess sim;
+        sim.start(NUBIRON_SIMULATOR, {"--pty-link", tty, "--model", "29", "--interval", "1", "--count", "1", "--fast",
+                                      "--wait-signal"});
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        ASSERT_TRUE(testutil::linkAppears(tty));
+        folders.writeLoggingSettings(29, tty.toStdString(), "Sky_Cond_On_Top=1\r\nShow_Sky_Cond=1\r\n");
+        QProcess program;
+        ASSERT_TRUE(testutil::startProgram(program, folders));
+        ASSERT_TRUE(testutil::holdsLine(program, tty)) << "the program never opened the port";
+        ::kill(static_cast<pid_t>(sim.processId()), SIGUSR1);
+        const auto logText = [&] {
+            const QStringList files = logs.entryList({"*.DAT"}, QDir::Files);
+            return files.isEmpty() ? std::string() : testutil::readFile(logs.filePath(files[0]).toStdString());
+        };
+        // A generous deadline that only a failure meets.
+        for (int i = 0; i < 600 && logText().find("\r\n-20") == std::string::npos; ++i) program.waitForFinished(50);
+        ASSERT_NE(logText().find("\r\n-20"), std::string::npos) << "no message was logged";
+        program.terminate();
+        const bool ended = program.waitForFinished(30000);
+        if (!ended) program.kill();
+        sim.kill();
+        sim.waitForFinished(5000);
+        ASSERT_TRUE(ended) << "the program did not end on SIGTERM";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_NE(logText().find("-File Closed: "), std::string::npos);
+    }
+}
+
+}  // namespace
