@@ -73,34 +73,14 @@ void MainWindow::formLoad(const std::string& commandLine) {
     if (k.windowAndPort.WindowState == 2) setWindowState(Qt::WindowMaximized);
     if (k.windowAndPort.WindowState == 1) setWindowState(Qt::WindowMinimized);
 
-    try {
-        k.com->setSettings(k.windowAndPort.Comm_Settings);
-    } catch (const RuntimeError& e) {
-        const std::string fallback = WindowAndPort{}.Comm_Settings;
-        loadReports_.push_back(std::string(settingsKey(&WindowAndPort::Comm_Settings).name) + " \"" +
-                               k.windowAndPort.Comm_Settings + "\": " + e.what() + "; " + fallback + " is used.");
-        k.windowAndPort.Comm_Settings = fallback;
-        k.com->setSettings(k.windowAndPort.Comm_Settings);
-    }
-    k.com->setCommPort(k.windowAndPort.Comm_Port);
-
-    showCaption();
-
     // The interval was read with the type's default and compressed already.
     int16_t intervalUnused = k.settings.Message_Interval;
     applyInstrumentType(k.settings.CEILOMETER, false, k.params, intervalUnused, k.settings.Compress,
                         [](const std::string& def) { return def; });
     showModelCaption();
-    try {
-        resetGraphsToType(k.params, k.settings, k.graph, k.history, k.ring, [&k] { k.graphPlot->clearCloudGraph(); });
-    } catch (const RuntimeError& e) {
-        loadReports_.push_back(std::string("Height range: ") + e.what());
-    }
-    k.graph.UnitText = k.settings.Units ? "[m]" : "[ft]";
-    k.instant->setValuesCaption("Instant Values " + k.graph.UnitText);
+    sizeGraphsToType(k.params, k.graph, k.history, k.ring);
     skyLink_->formLoad(QRect(pos(), size()), screen);
-    SkyCondSettingsDialog::reShape(*skyPanel_, k.settings);
-    skyPanel_->setVisible(k.settings.Show_Sky_Cond == 1);
+    applySettings([this](const std::string& line, const RuntimeError&) { loadReports_.push_back(line); });
     if (k.settings.Sky_Cond_On_Top == 1) skyLink_->toggleSkyCondWindow();
 
     const OleDate now = k.clock.now();
@@ -152,25 +132,49 @@ void MainWindow::mnuRestoreClick() {
         return;
     }
     restoreDefaults(k.settings, k.windowAndPort);
-    skyPanel_->setVisible(k.settings.Show_Sky_Cond == 1);
-    SkyCondSettingsDialog::reShape(*skyPanel_, k.settings);
-    skyLink_->reShape();
-    if (skyLink_->visible()) skyLink_->upDateSkyCond();
+    k.graph.CompressCounter = 0;
+    applySettings([this](const std::string&, const RuntimeError& e) { showErrorBox(e); });
+    // The layout pass redraws the axis labels and the profile, and replots the graph.
+    layOut();
+}
+
+// What the settings show, wherever they came from: start-up runs this after
+// reading them, Restore Defaults after resetting them. Both run this one
+// list, so neither can leave out what the other shows. The layout pass
+// that follows each draws the axes and the graphs.
+void MainWindow::applySettings(const SettingRefused& refused) {
+    ProgramCore& k = *core_;
     try {
         k.com->setSettings(k.windowAndPort.Comm_Settings);
+    } catch (const RuntimeError& e) {
+        const std::string fallback = WindowAndPort{}.Comm_Settings;
+        refused(std::string(settingsKey(&WindowAndPort::Comm_Settings).name) + " \"" +
+                    k.windowAndPort.Comm_Settings + "\": " + e.what() + "; " + fallback + " is used.",
+                e);
+        k.windowAndPort.Comm_Settings = fallback;
+        k.com->setSettings(k.windowAndPort.Comm_Settings);
+    }
+    try {
         k.com->setCommPort(k.windowAndPort.Comm_Port);
     } catch (const RuntimeError& e) {
-        showErrorBox(e);
+        refused(std::string(settingsKey(&WindowAndPort::Comm_Port).name) + ": " + e.what(), e);
     }
     showCaption();
-    k.graph.CompressCounter = 0;
+
+    skyPanel_->setVisible(k.settings.Show_Sky_Cond == 1);
+    SkyCondSettingsDialog::reShape(*skyPanel_, k.settings);
+    // Lays the sky window out for Cloud_Amount and gives it the topmost
+    // state Sky_Cond_On_Top asks for, shown or not.
+    skyLink_->reShape();
+    if (skyLink_->visible()) skyLink_->upDateSkyCond();
+
     try {
-        computeBackscatterRanges(k.graph, k.settings);
-        k.computeCloudRanges();
+        computeGraphRanges(k.graph, k.settings, [&k] { k.graphPlot->clearCloudGraph(); });
     } catch (const RuntimeError& e) {
-        showErrorBox(e);
+        refused(std::string("Height range: ") + e.what(), e);
     }
-    layOut();
+    // The unit of the captions, the caption image and UnitText follow Units.
+    k.axes->updateAxisCaptions();
 }
 
 void MainWindow::installSignalHandlers() {

@@ -43,6 +43,8 @@ void VerticalCaption::setImage(YAxisImage image) {
     const QString text = captionImageText(image);
     if (text == text_) return;
     text_ = text;
+    // A painted caption has no text of its own for a screen reader to read.
+    setAccessibleName(text_);
     update();
 }
 

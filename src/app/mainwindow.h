@@ -120,6 +120,10 @@ private:
 
     // Start-up and end (mainlifecycle.cpp)
     void formLoad(const std::string& commandLine);
+    // A setting the window or the line cannot take: a line naming it (the
+    // start-up report lists these) and the error (Restore Defaults shows it).
+    using SettingRefused = std::function<void(const std::string& line, const RuntimeError& e)>;
+    void applySettings(const SettingRefused& refused);
     void saveSettingsNow();
     void installSignalHandlers();
     void terminationSignalled();

@@ -1,6 +1,7 @@
 #include "display/heights.h"
 
 #include <cmath>
+#include <exception>
 
 #include "platform/errors.h"
 
@@ -74,6 +75,21 @@ void computeBackscatterRanges(GraphState& state, const Settings& s) {
     state.BackRowHigh = r.high;
     state.BackValueLow = vlow;
     state.BackValueHigh = vhigh;
+}
+
+void computeGraphRanges(GraphState& state, const Settings& s, const std::function<void()>& clearGraph) {
+    std::exception_ptr failure;
+    try {
+        computeBackscatterRanges(state, s);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        computeCloudRanges(state, s, clearGraph);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void setFullRangeRows(GraphState& state, int16_t rangeRows0) { state.RangeRows[0] = rangeRows0; }

@@ -29,6 +29,12 @@ void computeCloudRanges(GraphState& state, const Settings& settings, const std::
 // Sets BackRowLow/High and BackValueLow/High.
 void computeBackscatterRanges(GraphState& state, const Settings& settings);
 
+// Both graphs' ranges: the profile plot's, then the time-height graph's
+// (`clearGraph` as for computeCloudRanges). The second is computed even when
+// the first fails; the first failure (RuntimeError 6 or 9 from a stored
+// range) is thrown once both have run.
+void computeGraphRanges(GraphState& state, const Settings& settings, const std::function<void()>& clearGraph);
+
 // Entry 0 of the preset table follows the instrument type.
 void setFullRangeRows(GraphState& state, int16_t rangeRows0);
 

@@ -51,11 +51,6 @@ InstantValues::InstantValues(Settings& settings, GraphState& state, CurrentMessa
 
 void InstantValues::notify() { hooks_.changed(); }
 
-void InstantValues::setValuesCaption(const std::string& caption) {
-    links_.frame.caption = caption;
-    notify();
-}
-
 void InstantValues::setValuesFrame(const std::string& caption, Colour colour) {
     links_.frame.caption = caption;
     links_.frame.colour = colour;

@@ -76,9 +76,8 @@ public:
     std::string cloudValueCaption(size_t index) const override { return captions.CloudValue.at(index); }
     std::string cloudTextCaption(size_t index) const override { return captions.lblCloudtext.at(index); }
     void clearInstantValues();
-    // The frame's caption alone (the unit switch), or with its colour (the
-    // receive clock's "Last Values" in red).
-    void setValuesCaption(const std::string& caption);
+    // The frame's caption with its colour (the receive clock's "Last Values"
+    // in red); the unit in it is the axes' (updateAxisCaptions).
     void setValuesFrame(const std::string& caption, Colour colour) override;
     // The date-time label, written by the receive clock and by playback.
     void setDateTime(const std::string& caption, Colour colour) override;

@@ -15,13 +15,12 @@ namespace nb {
 // In this order: entry 0 of the preset table takes the type's full range;
 // every history record gets a profile of entries 0 .. ProfileSamples, all 0,
 // and the history is empty; the profiles in the ring (decoded for the type
-// before) stop counting as valid; the profile plot's and the time-height
-// graph's ranges are computed anew (`clearCloudGraph` runs when the graph's
-// rows change).
-//
-// Both range computations run even when the first one fails; the first
-// failure (RuntimeError 6 or 9 from a stored range) is thrown afterwards,
-// when everything else is done.
+// before) stop counting as valid. The ranges are left to the caller.
+void sizeGraphsToType(const InstrumentParams& params, GraphState& graph, History& history, ProfileRing& ring);
+
+// sizeGraphsToType, then the profile plot's and the time-height graph's
+// ranges computed anew (computeGraphRanges; `clearCloudGraph` runs when the
+// graph's rows change, and a failure is thrown once both have run).
 //
 // The caller then redraws: both axis-label strips (RedrawAxisLabels with both
 // flags), the time-height graph's picture, the profile plot
