@@ -14,6 +14,7 @@
 #include "app/skywindowlink.h"
 #include "app/mainwindow.h"
 #include "display/heights.h"
+#include "display/replot.h"
 #include "link/terminalwindow.h"
 #include "display/skypanel.h"
 #include "display/typereset.h"
@@ -131,8 +132,13 @@ void MainWindow::mnuRestoreClick() {
         showMessage(*refusal);
         return;
     }
+    const int16_t unitsBefore = k.settings.Units;
     restoreDefaults(k.settings, k.windowAndPort);
     k.graph.CompressCounter = 0;
+    // The history keeps heights in the unit shown, as a change of units the
+    // instrument reports leaves it: a replot must not draw metres on a feet
+    // scale, nor the next metric message convert them a second time.
+    if (k.settings.Units != unitsBefore) convertStoredHeights(k.history, k.settings.Units);
     applySettings([this](const std::string&, const RuntimeError& e) { showErrorBox(e); });
     // The layout pass redraws the axis labels and the profile, and replots the graph.
     layOut();

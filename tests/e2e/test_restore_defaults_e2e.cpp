@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "model/history.h"
 #include "display/skypanel.h"
 #include "eventwait.h"
 #include "test_util.h"
@@ -210,6 +211,32 @@ TEST(RestoreDefaultsLikeStartUp, UnusableSettingsAreReportedAtStartUpAndRestored
     EXPECT_EQ(rig.boxes.size(), 1u) << "Restore has nothing to complain of: " << rig.boxes.back();
     EXPECT_EQ(w->settings().Step_Linear, 0);
     EXPECT_EQ(labelTexts(w->core().picYLabels), kFeetLabels);
+}
+
+// The column history keeps the heights in the unit the graph shows: Restore
+// from metres turns them into feet, as a change of units the instrument
+// reports does, so a replot draws them where they were and a later metric
+// message does not convert them a second time. A second Restore, with the
+// unit already feet, leaves them.
+TEST(RestoreDefaultsFromMetres, TheHistoryHeightsFollowTheUnit) {
+    testutil::WindowRig rig;
+    rig.writeSettings("[NUBIRON]\r\nUnits=1\r\n");
+    const auto w = rig.open({.boxes = testutil::Boxes::Unexpected, .shownAt = {1100, 700}});
+    ASSERT_TRUE(w->startedOk());
+    History& h = w->core().history;
+    h.records[1].Height1 = "00300";
+    h.records[1].Height2 = "01200";
+    h.records[1].Height3 = "-----";
+    h.records[1].Valid = -1;
+    h.HistoryIndex = 1;
+
+    trigger(*w, "mnuRestore");
+    EXPECT_EQ(h.records[1].Height1, "01000");
+    EXPECT_EQ(h.records[1].Height2, "04000");
+    EXPECT_EQ(h.records[1].Height3, "-----");
+
+    trigger(*w, "mnuRestore");
+    EXPECT_EQ(h.records[1].Height1, "01000") << "converted although the unit stayed";
 }
 
 }  // namespace
