@@ -35,7 +35,8 @@ public:
     // is refused at once, never waited on or locked.
     static std::unique_ptr<InstanceLock> tryAcquire(const std::string& dir, const std::string& name,
                                                     std::string* error = nullptr, Refusal* refusal = nullptr);
-    // Whether someone (this process included) holds the lock of `name`.
+    // Whether someone (this process included) holds the lock of `name`, or
+    // it cannot be taken at all (no regular file at its path).
     static bool isHeld(const std::string& dir, const std::string& name);
 
     const std::string& name() const { return name_; }
