@@ -1,19 +1,26 @@
 #pragma once
-// Helpers several test programs share: whole files as bytes, environment
-// variables that are put back, the folder tree the program runs in, and a
-// Panels fake that keeps what each panel last showed.
+// Helpers several test programs share: whole files as bytes, a call run in a
+// child process under a deadline, environment variables that are put back,
+// the folder tree the program runs in, and a Panels fake that keeps what each
+// panel last showed.
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "link/panels.h"
@@ -129,6 +136,53 @@ inline std::optional<std::vector<std::string>> waitForRecordedArguments(const st
         i = end + 1;
     }
     return args;
+}
+
+// Runs `body` in a child process and gives back the text it returned; nullopt
+// when it has not returned within `limit`, and the child is then killed. A
+// call that could wait for ever (an open of a named pipe) fails the test this
+// way instead of holding the test program. What `body` does to files is seen
+// by the caller; what it does to memory is not.
+inline std::optional<std::string> inChildWithin(const std::function<std::string()>& body,
+                                                std::chrono::seconds limit = std::chrono::seconds(30)) {
+    int out[2];
+    if (::pipe(out) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        ::close(out[0]);
+        const std::string result = body();
+        for (std::size_t done = 0; done < result.size();) {
+            const ssize_t n = ::write(out[1], result.data() + done, result.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string result;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000))) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n > 0) result.append(buf, static_cast<std::size_t>(n));
+        else ended = n == 0 || errno != EINTR;
+    }
+    ::close(out[0]);
+    if (!ended) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!ended || !WIFEXITED(status)) return std::nullopt;
+    return result;
 }
 
 // Sets an environment variable for as long as it lives, then restores the

@@ -61,7 +61,7 @@ void MainWindow::formLoad(const std::string& commandLine) {
         QMessageBox::critical(nullptr, "NUBIRON", latin1(claim_.refusal));
         return;
     }
-    if (!claim_.warning.empty()) loadReports_.push_back(claim_.warning);
+    loadReports_.insert(loadReports_.end(), claim_.warnings.begin(), claim_.warnings.end());
     settingsFile_ = std::make_unique<ProfileFile>(settingsFilePath(claim_.IniFileName));
     k.setSettingsFile(settingsFile_.get());
 

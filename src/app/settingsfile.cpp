@@ -267,11 +267,14 @@ void SettingsReader::readKey(const SettingsKey& k, Settings& s, WindowAndPort& w
     const std::string used = k.kind == Text ? "\"" + defText + "\"" : "the default " + defText;
 
     if (k.kind == Text) {
+        // Byte for byte, a NUL included: whoever uses the value (a path is
+        // refused where it is opened) must see what the file holds, and the
+        // save must write it back unchanged.
         if (k.rule == KeyRule::FileNameChar && fileCharForbidden(text)) {
             report(k.name, text, expectedText(k, defText, scale), used);
-            setField(k, s, w, defText.c_str());
+            setText(k, s, w, defText);
         } else {
-            setField(k, s, w, text.c_str());
+            setText(k, s, w, text);
         }
     } else if (isWhole(k.kind)) {
         auto convert = [&](const std::string& t) -> std::optional<double> {

@@ -26,39 +26,57 @@ std::string settingsInUseText(const std::string& iniFileName) {
 }
 
 InstanceClaim claimInstance(const std::string& lockDir, const std::string& commandLine) {
+    using Refusal = InstanceLock::Refusal;
     InstanceClaim claim;
+    bool unprotected = false;
+    std::vector<std::pair<int, std::string>> passedOver;
     // Numbers already locked by this process (the command-line file) are
     // skipped like any other held number.
     for (int n = 1; n <= 32767; ++n) {
         std::string error;
-        bool held = false;
-        auto lock = InstanceLock::tryAcquire(lockDir, instanceFileName(n), &error, &held);
+        Refusal why = Refusal::None;
+        auto lock = InstanceLock::tryAcquire(lockDir, instanceFileName(n), &error, &why);
         if (lock) {
             claim.InstanceNumber = static_cast<int16_t>(n);
             claim.locks.push_back(std::move(lock));
             break;
         }
-        if (!held) {
-            // Without a usable lock folder the numbering cannot be protected;
-            // the copy still runs rather than leaving the instrument unwatched.
-            claim.warning = error;
-            claim.InstanceNumber = static_cast<int16_t>(n);
-            break;
+        if (why == Refusal::HeldElsewhere) continue;
+        if (why == Refusal::NotAFile) {
+            // No copy of ours made what stands there (a pipe, a folder, a
+            // device), and it cannot be held: taking the number without its
+            // lock would let the next copy do the same and share the settings
+            // file. So the number counts as in use; the report says why this
+            // copy runs under another one.
+            passedOver.emplace_back(n, error);
+            continue;
         }
+        // Without a usable lock folder the numbering cannot be protected;
+        // the copy still runs rather than leaving the instrument unwatched.
+        claim.warnings.push_back(error);
+        claim.InstanceNumber = static_cast<int16_t>(n);
+        unprotected = true;
+        break;
     }
     claim.IniFileName = instanceFileName(claim.InstanceNumber);
+    for (const auto& [n, error] : passedOver)
+        claim.warnings.push_back(error + " The number " + std::to_string(n) + " counts as in use: this copy is number " +
+                                 std::to_string(claim.InstanceNumber) + " with the settings file " +
+                                 claim.IniFileName + ".");
     if (auto chosen = commandLineFileName(commandLine)) {
         claim.IniFileName = *chosen;
-        if (*chosen != instanceFileName(claim.InstanceNumber) && claim.warning.empty()) {
+        if (*chosen != instanceFileName(claim.InstanceNumber) && !unprotected) {
             std::string error;
-            bool held = false;
-            auto lock = InstanceLock::tryAcquire(lockDir, *chosen, &error, &held);
+            Refusal why = Refusal::None;
+            auto lock = InstanceLock::tryAcquire(lockDir, *chosen, &error, &why);
             if (lock) {
                 claim.locks.push_back(std::move(lock));
-            } else if (held) {
+            } else if (why == Refusal::HeldElsewhere) {
                 claim.refusal = settingsInUseText(*chosen);
             } else {
-                claim.warning = error;
+                // The file was named, so there is no other to turn to: as
+                // with an unusable lock folder, the copy runs unprotected.
+                claim.warnings.push_back(error);
             }
         }
     }

@@ -31,13 +31,15 @@ struct InstanceClaim {
     std::vector<std::unique_ptr<InstanceLock>> locks;
     // Set when the copy must not start: its settings file is in use.
     std::string refusal;
-    // Set when numbering could not be protected (lock folder unusable).
-    std::string warning;
+    // For the start-up report: a number passed over because something other
+    // than a regular file stands where its lock belongs, or numbering that
+    // could not be protected (lock folder unusable).
+    std::vector<std::string> warnings;
 };
 
 // The first number whose settings-file lock is free; with a command-line
 // number, also the lock of the file it names, refused when another copy
-// holds it.
+// holds it. A number whose lock path holds no regular file counts as taken.
 InstanceClaim claimInstance(const std::string& lockDir, const std::string& commandLine);
 
 // The refusal text for a settings file that another copy uses.

@@ -247,6 +247,11 @@ void LogFiles::logOff() {
         hooks_.captionChanged();
         writer_.append(state.LogFileName, trailerLine(clock_.now()));
         if (settings_.Enable_Zip != 0) {
+            // The kernel reads a name only up to a NUL: such a program or
+            // archive folder is refused with its reason, not started under a
+            // shorter name nor reported as a program that was not found.
+            refuseNulInPath(settings_.Zip_Exe);
+            refuseNulInPath(settings_.Zip_File_Path);
             const auto result = starter_.startDetached(settings_.Zip_Exe, zipArguments(settings_, state.LogFileName));
             if (result == StartResult::NotFound) {
                 if (state.LogErrorsShown == 1) hooks_.showMessage(kZipNotFoundText);

@@ -11,6 +11,7 @@
 #include "link/portopenfailure.h"
 #include "platform/errors.h"
 #include "platform/serialports.h"
+#include "platform/userfile.h"
 
 namespace nb {
 
@@ -137,7 +138,9 @@ void ComKRLine::setPortOpen(bool open) {
         throw RuntimeError(kErrDeviceUnavailable, describePortOpenFailure(none));
     }
 
-    serial_.setPortName(QString::fromLocal8Bit(device_.c_str()));
+    // A device named with a NUL would open as the name before it.
+    refuseNulInPath(device_);
+    serial_.setPortName(QString::fromLocal8Bit(device_.data(), static_cast<qsizetype>(device_.size())));
     serial_.setBaudRate(ls->baud);
     serial_.setParity(ls->parity);
     serial_.setDataBits(ls->dataBits);

@@ -215,6 +215,13 @@ void setField(const SettingsKey& key, Settings& s, WindowAndPort& w, const KeyVa
     setFieldIn(key, &s, &w, v);
 }
 
+void setText(const SettingsKey& key, Settings& s, WindowAndPort& w, std::string text) {
+    const FieldRef field = fieldIn(key, &s, &w);
+    std::string* const* target = std::get_if<std::string*>(&field);
+    if (!target) throw std::logic_error(std::string("the key ") + key.name + " holds no text");
+    **target = std::move(text);
+}
+
 void settleFollowers(const SettingsKey& key, Settings& s) {
     if (key.rule == CopiedToSaved) s.SavedCloudmode = s.Cloudmode;
 }

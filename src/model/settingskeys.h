@@ -63,12 +63,15 @@ enum class KeyUnit : uint8_t { Plain, PixelsX, PixelsY };
 
 // A default or restored value: a number as the field holds it (a fraction of
 // a day for Time, the share for Tenths), or a text for Text keys.
+// A text here is a literal of the table only (consteval): a C string ends at
+// its first NUL, so a value read from the file, which may hold one, must never
+// pass through it; setText stores such a value whole.
 struct KeyValue {
     double number = 0;
     const char* text = nullptr;
     constexpr KeyValue(int n) : number(n) {}
     constexpr KeyValue(double n) : number(n) {}
-    constexpr KeyValue(const char* t) : text(t) {}
+    consteval KeyValue(const char* t) : text(t) {}
 };
 
 enum class RestoreRule : uint8_t { Keep, ToDefault, ToValue };
@@ -128,6 +131,8 @@ FieldRef fieldOf(const SettingsKey& key, Settings& s, WindowAndPort& w);
 
 // Stores `v` into the key's field (a number converted to the field's type).
 void setField(const SettingsKey& key, Settings& s, WindowAndPort& w, const KeyValue& v);
+// Stores the bytes of `text`, every one of them, into the field of a Text key.
+void setText(const SettingsKey& key, Settings& s, WindowAndPort& w, std::string text);
 
 // What a key's rule makes follow from its field (SavedCloudmode after
 // Cloudmode); run after every change of the field by reading or restoring.

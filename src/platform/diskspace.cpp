@@ -5,6 +5,9 @@
 namespace nb {
 
 std::optional<std::uint64_t> SystemDiskSpace::freeBytes(const std::string& folder) const {
+    // The system call would read the name only up to a NUL and answer for
+    // another folder.
+    if (folder.find('\0') != std::string::npos) return std::nullopt;
     std::error_code ec;
     const auto info = std::filesystem::space(folder.empty() ? std::string(".") : folder, ec);
     if (ec) return std::nullopt;

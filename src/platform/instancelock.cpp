@@ -1,5 +1,7 @@
 #include "platform/instancelock.h"
 
+#include "platform/userfile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,15 +28,20 @@ std::string instanceLockDir() {
 }
 
 namespace {
-int openLockFile(const std::string& dir, const std::string& name, std::string* error) {
+
+std::string lockPath(const std::string& dir, const std::string& name) {
+    return (std::filesystem::path(dir) / (name + ".lock")).string();
+}
+
+// Throws RuntimeError as openUserFile does (kErrBadFileMode for a path that
+// is not a regular file).
+int openLockFile(const std::string& dir, const std::string& name) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!ec) std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
-    const std::string path = (std::filesystem::path(dir) / (name + ".lock")).string();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 && error) *error = "Cannot open the instance lock " + path + ": " + std::strerror(errno);
-    return fd;
+    return openUserFile(lockPath(dir, name), O_RDWR | O_CREAT, 0600);
 }
+
 }  // namespace
 
 InstanceLock::~InstanceLock() {
@@ -42,20 +49,30 @@ InstanceLock::~InstanceLock() {
 }
 
 std::unique_ptr<InstanceLock> InstanceLock::tryAcquire(const std::string& dir, const std::string& name,
-                                                       std::string* error, bool* heldElsewhere) {
-    if (heldElsewhere) *heldElsewhere = false;
-    const int fd = openLockFile(dir, name, error);
-    if (fd < 0) return nullptr;
+                                                       std::string* error, Refusal* refusal) {
+    auto refuse = [&](Refusal why, const std::string& text) -> std::unique_ptr<InstanceLock> {
+        if (refusal) *refusal = why;
+        if (error) *error = text;
+        return nullptr;
+    };
+    if (refusal) *refusal = Refusal::None;
+    int fd = -1;
+    try {
+        fd = openLockFile(dir, name);
+    } catch (const RuntimeError& e) {
+        return refuse(e.number == kErrBadFileMode ? Refusal::NotAFile : Refusal::Failed,
+                      "Cannot open the instance lock: " + std::string(e.what()));
+    }
     int rc;
     do {
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        if (heldElsewhere) *heldElsewhere = held;
-        if (error) *error = held ? "held by another copy" : std::strerror(errno);
+        const int err = errno;
         ::close(fd);
-        return nullptr;
+        if (err == EWOULDBLOCK) return refuse(Refusal::HeldElsewhere, "held by another copy");
+        return refuse(Refusal::Failed, "Cannot lock the instance lock " + lockPath(dir, name) + ": " +
+                                           std::strerror(err));
     }
     // Who holds it, for countHolders. Best effort: a lock without it is
     // still counted, as a holder of its own.
@@ -74,8 +91,12 @@ int InstanceLock::countHolders(const std::string& dir) {
         if (ec) break;
         const std::filesystem::path path = it->path();
         if (path.extension() != ".lock") continue;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
+        int fd = -1;
+        try {
+            fd = openUserFile(path.string(), O_RDONLY);
+        } catch (const RuntimeError&) {
+            continue;  // not a lock any copy holds, or one that cannot be looked at
+        }
         // A shared probe: it fails only while a copy holds the lock. (A copy
         // starting in the very same instant would find its number taken for
         // that instant and use the next; the about box is opened by hand.)

@@ -21,18 +21,29 @@ public:
     InstanceLock& operator=(const InstanceLock&) = delete;
     ~InstanceLock();
 
-    // Takes the lock of settings file `name` without waiting; nullptr when
-    // another holder has it (*heldElsewhere set) or the lock file cannot be
-    // opened (reason in *error when given).
+    // Why tryAcquire gave no lock.
+    enum class Refusal {
+        None,
+        HeldElsewhere,  // another holder has it
+        NotAFile,       // something other than a regular file stands at the lock's path
+        Failed,         // the lock file cannot be made or opened
+    };
+
+    // Takes the lock of settings file `name` without waiting; nullptr when it
+    // cannot (the reason in *refusal, its text in *error, when given). Only a
+    // regular file is taken as a lock: a named pipe or a device at the path
+    // is refused at once, never waited on or locked.
     static std::unique_ptr<InstanceLock> tryAcquire(const std::string& dir, const std::string& name,
-                                                    std::string* error = nullptr, bool* heldElsewhere = nullptr);
-    // Whether someone (this process included) holds the lock of `name`.
+                                                    std::string* error = nullptr, Refusal* refusal = nullptr);
+    // Whether someone (this process included) holds the lock of `name`, or
+    // it cannot be taken at all (no regular file at its path).
     static bool isHeld(const std::string& dir, const std::string& name);
 
     const std::string& name() const { return name_; }
 
     // The running copies: the distinct holders of the locks in `dir` (this
-    // process included). 0 when the folder cannot be read.
+    // process included). 0 when the folder cannot be read. What is not a
+    // regular file is no lock of ours and is passed over without waiting.
     static int countHolders(const std::string& dir);
 
 private:

@@ -1,14 +1,14 @@
 #include "platform/profile.h"
 
 #include "platform/text.h"
+#include "platform/userfile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nb {
@@ -115,20 +115,31 @@ std::string ProfileDocument::bytes() const {
 }
 
 std::optional<ProfileDocument> ProfileFile::load() const {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return ProfileDocument();
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) {
-        lastError_ = "Cannot read " + path_ + ": " + std::strerror(errno);
+    // Opened as every file named by path is: at once, and only a regular
+    // file. A named pipe at the settings file would otherwise hold start-up
+    // (or a save, or the port's device lookup) until someone writes to it.
+    std::string bytes;
+    try {
+        if (!userFileExists(path_)) return ProfileDocument();
+        const int fd = openUserFile(path_, O_RDONLY);
+        char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                const int err = errno;
+                ::close(fd);
+                throw fileError(err, path_);
+            }
+            if (n == 0) break;
+            bytes.append(buf, static_cast<size_t>(n));
+        }
+        ::close(fd);
+    } catch (const RuntimeError& e) {
+        lastError_ = e.what();
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        lastError_ = "Cannot read " + path_;
-        return std::nullopt;
-    }
-    return ProfileDocument(ss.str());
+    return ProfileDocument(bytes);
 }
 
 std::string ProfileFile::readString(const std::string& section, const std::string& key, const std::string& def,
@@ -148,37 +159,51 @@ bool ProfileFile::save(const ProfileDocument& doc) {
     std::error_code ec;
     const fs::path target(path_);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    const std::string tmp = path_ + ".tmp";
-    const std::string data = doc.bytes();
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The rename below would put a file in place of whatever stands at the
+    // path: a pipe, a device or a folder there is left alone and refused.
+    // An existing file keeps its permissions (an operator may have opened
+    // it to a group); a new one is the user's own, as mkstemp makes it.
+    mode_t mode = 0600;
+    try {
+        if (userFileExists(path_)) {
+            struct stat st {};
+            if (::stat(path_.c_str(), &st) == 0) mode = st.st_mode & 0777;
+        }
+    } catch (const RuntimeError& e) {
+        lastError_ = e.what();
+        return false;
+    }
+    // A name of its own, made here and now: no one can have put a pipe or a
+    // link there beforehand, and two saves never share one.
+    std::string tmp = path_ + ".tmp.XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) {
         lastError_ = "Cannot write " + path_ + ": " + std::strerror(errno);
         return false;
     }
+    auto fail = [&](int err) {
+        lastError_ = "Cannot write " + path_ + ": " + std::strerror(err);
+        ::unlink(tmp.c_str());
+        return false;
+    };
+    // Should this fail, the file is only the user's own: never wider than meant.
+    if (mode != 0600) (void)::fchmod(fd, mode);
+    const std::string data = doc.bytes();
     size_t done = 0;
     while (done < data.size()) {
         const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            lastError_ = "Cannot write " + path_ + ": " + std::strerror(errno);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
             ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
+            return fail(err);
         }
         done += static_cast<size_t>(n);
     }
     const bool synced = ::fsync(fd) == 0;
     const int syncErr = errno;
-    if (::close(fd) != 0 || !synced) {
-        lastError_ = "Cannot write " + path_ + ": " + std::strerror(synced ? errno : syncErr);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-        lastError_ = "Cannot write " + path_ + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    if (::close(fd) != 0 || !synced) return fail(synced ? errno : syncErr);
+    if (std::rename(tmp.c_str(), path_.c_str()) != 0) return fail(errno);
     return true;
 }
 

@@ -60,10 +60,15 @@ public:
 
     // Whole-document access for callers that change many keys at once.
     // load() gives an empty document for a missing file and nullopt when the
-    // file exists but cannot be read.
+    // file cannot be read or what stands at the path is no regular file (a
+    // named pipe is refused at once, never waited on).
     std::optional<ProfileDocument> load() const;
     // Writes through a temporary file and a rename, so a crash in the middle
-    // never leaves half a settings file. Creates the folder when missing.
+    // never leaves half a settings file. The temporary file is made afresh
+    // under a name nobody can know beforehand ("<file>.tmp.XXXXXX", mkstemp)
+    // beside the file, and is gone again when the save fails. Refuses a path
+    // where something other than a regular file stands. Creates the folder
+    // when missing.
     bool save(const ProfileDocument& doc);
 
     const std::string& lastError() const { return lastError_; }

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/dialogs/aboutdialog.h"
@@ -96,6 +97,22 @@ TEST(AboutBox, CountsEachRunningCopyOnceFromTheLocks) {
     EXPECT_EQ(about.findChild<QLabel*>("Label1")->text(), "Nubiron  Version 2.0");
     about.findChild<QPushButton*>("Command1")->click();
     EXPECT_FALSE(about.isVisible());
+}
+
+// A named pipe among the locks, nobody at its other end, is no copy: the
+// count passes it over at once instead of waiting for a writer.
+TEST(AboutBox, APipeAmongTheLocksIsPassedOverAtOnce) {
+    testutil::ByteNamedTempDir root;
+    const std::string dir = root.path() + "/nubiron";
+    const InstanceClaim me = claimInstance(dir, "");
+    ASSERT_EQ(me.InstanceNumber, 1);
+    ASSERT_EQ(::mkfifo((dir + "/NUBIRON3.INI.lock").c_str(), 0600), 0);
+    const auto counted = testutil::inChildWithin([&] { return std::to_string(InstanceLock::countHolders(dir)); });
+    ASSERT_TRUE(counted) << "counting the copies waited on the pipe";
+    EXPECT_EQ(*counted, "1");
+    AboutDialog about;
+    about.load(me.InstanceNumber, me.IniFileName, dir);
+    EXPECT_EQ(about.findChild<QLabel*>("lblInstance")->text(), "Instance:1/1 NUBIRON1.INI");
 }
 
 TEST(AboutBox, AloneItIsInstanceOneOfOne) {

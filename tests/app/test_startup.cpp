@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +117,50 @@ TEST_F(InstanceTest, CommandLineFileIsHeldAndNeverShared) {
     EXPECT_EQ(c.refusal, settingsInUseText("NUBIRON1.INI"));
     // Its own number stays what the locks gave it.
     EXPECT_GT(c.InstanceNumber, 1);
+}
+
+// Something other than a regular file where a number's lock belongs (a named
+// pipe, a folder) can be neither held nor waited on: the number counts as in
+// use, and the report names the path and the number taken instead. Every
+// copy passes it over alike, so no two copies share its settings file. A file
+// named on the command line has no other to turn to: that copy runs with a
+// warning, as without a usable lock folder.
+TEST_F(InstanceTest, ANumberWhoseLockIsNoRegularFileCountsAsInUse) {
+    const std::string lock = lockDir + "/NUBIRON1.INI.lock";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> stillThere;
+    } cases[] = {
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+         [&] { return std::filesystem::is_fifo(lock); }},
+        {"folder", [&] { std::filesystem::create_directory(lock); },
+         [&] { return std::filesystem::is_directory(lock); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(lockDir);
+        std::filesystem::create_directories(lockDir);
+        c.make();
+        const InstanceClaim first = claimInstance(lockDir, "");
+        EXPECT_EQ(first.InstanceNumber, 2);
+        EXPECT_EQ(first.IniFileName, "NUBIRON2.INI");
+        EXPECT_EQ(first.locks.size(), 1u);
+        ASSERT_EQ(first.warnings.size(), 1u);
+        EXPECT_EQ(first.warnings[0], "Cannot open the instance lock: Cannot use " + lock + ": it is a " + c.what +
+                                         ", not an ordinary file. The number 1 counts as in use: this copy is number "
+                                         "2 with the settings file NUBIRON2.INI.");
+        // Another copy meanwhile passes it over too.
+        EXPECT_EQ(claimInstance(lockDir, "").InstanceNumber, 3);
+        const InstanceClaim named = claimInstance(lockDir, "1");
+        EXPECT_EQ(named.InstanceNumber, 3);
+        EXPECT_EQ(named.IniFileName, "NUBIRON1.INI");
+        EXPECT_TRUE(named.refusal.empty());
+        ASSERT_EQ(named.warnings.size(), 2u);
+        EXPECT_EQ(named.warnings[1], "Cannot open the instance lock: Cannot use " + lock + ": it is a " + c.what +
+                                         ", not an ordinary file.");
+        EXPECT_TRUE(c.stillThere());
+    }
 }
 
 TEST(StartupPlacement, FirstStartTakesThreeQuartersCentredOtherwiseStoredValuesStay) {

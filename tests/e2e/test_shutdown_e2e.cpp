@@ -1,7 +1,8 @@
 // Start-up and shutdown of the real program and the real main window: a
-// signal during a start-up box, a settings file that cannot be saved, a
-// file-size limit on the log, the end of the desktop session and the order
-// in which the instance number is given back.
+// signal during a start-up box, a settings file that cannot be saved, named
+// pipes at the settings file, at the save's old temporary name and among the
+// instance locks, a file-size limit on the log, the end of the desktop
+// session and the order in which the instance number is given back.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -191,6 +193,78 @@ TEST_F(RealProgram, AnUnsavableSettingsFileDoesNotStopTheShutdown) {
     expectOrderlyEnd();
     EXPECT_TRUE(hasTrailer(log)) << "the log file has no trailer";
     EXPECT_NE(stderrText().find("not saved"), std::string::npos) << "the failed save was not reported";
+}
+
+// Named pipes where the program opens its own files by path: the settings
+// file, the name the exit save's temporary copy used to take, and the
+// instance locks. Nobody is at their other end; each used to stop the
+// program in an open() for good (SIGTERM, answered from the event loop, then
+// did nothing). Now each is refused or passed over at once: the program
+// starts, runs and ends on SIGTERM with its shutdown done.
+
+// The settings file itself: refused, the defaults run, and the exit save
+// says why it could not write; the pipe stays as it was.
+TEST_F(RealProgram, APipeAtTheSettingsFileIsRefusedAndTheProgramRunsOnItsDefaults) {
+    const std::string ini = folders->settingsFile();
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return holdsFile(program.processId(), "NUBIRON1.INI.lock"); }, Seconds(30)));
+    program.terminate();
+    expectOrderlyEnd();
+    const std::string err = stderrText();
+    EXPECT_NE(err.find("The settings were not saved: Cannot use " + ini + ": it is a named pipe"), std::string::npos)
+        << err;
+    EXPECT_TRUE(std::filesystem::is_fifo(ini));
+}
+
+// The log is on: its trailer written and the settings saved show that the
+// shutdown ran through.
+void expectClosedLogAndSavedSettings(const std::string& log, const std::string& ini) {
+    EXPECT_TRUE(hasTrailer(log)) << "the log file has no trailer";
+    EXPECT_NE(testutil::readFile(ini).find("WindowState="), std::string::npos) << "the settings were not saved";
+}
+
+// A pipe at "NUBIRON1.INI.tmp": the save makes its temporary copy under a
+// name of its own, so the pipe is no matter; nothing else is left beside the
+// settings file.
+TEST_F(RealProgram, APipeAtTheOldTemporaryNameOfTheSaveIsNoMatter) {
+    const std::string ini = folders->settingsFile();
+    testutil::writeFile(ini, "[NUBIRON]\r\nLog_on=1\r\nLog_File_Path=" + folders->logs + "\r\n");
+    ASSERT_EQ(::mkfifo((ini + ".tmp").c_str(), 0600), 0);
+    start();
+    std::string log;
+    ASSERT_TRUE(waitUntil([&] { return !(log = theOnlyLog(folders->logs)).empty(); }, Seconds(30)))
+        << "logging never started";
+    program.terminate();
+    expectOrderlyEnd();
+    expectClosedLogAndSavedSettings(log, ini);
+    EXPECT_TRUE(std::filesystem::is_fifo(ini + ".tmp"));
+    const QStringList names = QDir(QString::fromStdString(folders->config + "/nubiron"))
+                                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System | QDir::Hidden);
+    EXPECT_EQ(names, (QStringList{"NUBIRON1.INI", "NUBIRON1.INI.tmp"}));
+}
+
+// Pipes among the instance locks: the one where number 1's lock belongs
+// makes that number count as in use (the copy is number 2, on NUBIRON2.INI),
+// one of a number nobody runs is passed over; both stay as they are.
+TEST_F(RealProgram, PipesAmongTheInstanceLocksAreNoMatter) {
+    const std::string locks = folders->run + "/nubiron";
+    std::filesystem::create_directories(locks);
+    for (const char* name : {"NUBIRON1.INI.lock", "NUBIRON3.INI.lock"})
+        ASSERT_EQ(::mkfifo((locks + "/" + name).c_str(), 0600), 0);
+    const std::string ini = folders->settingsFile("NUBIRON2.INI");
+    testutil::writeFile(ini, "[NUBIRON]\r\nLog_on=1\r\nLog_File_Path=" + folders->logs + "\r\n");
+    start();
+    std::string log;
+    ASSERT_TRUE(waitUntil([&] { return !(log = theOnlyLog(folders->logs)).empty(); }, Seconds(30)))
+        << "logging never started: the copy does not run on NUBIRON2.INI";
+    EXPECT_TRUE(holdsFile(program.processId(), "NUBIRON2.INI.lock"));
+    program.terminate();
+    expectOrderlyEnd();
+    expectClosedLogAndSavedSettings(log, ini);
+    EXPECT_FALSE(std::filesystem::exists(folders->settingsFile("NUBIRON1.INI")));
+    for (const char* name : {"NUBIRON1.INI.lock", "NUBIRON3.INI.lock"})
+        EXPECT_TRUE(std::filesystem::is_fifo(locks + "/" + name)) << name;
 }
 
 // Under a file-size limit the record that does not fit is taken back and

@@ -3,8 +3,11 @@
 #include "test_util.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace nb {
 namespace {
@@ -93,6 +96,116 @@ TEST_F(ProfileFileTest, UnwritableFolderIsReportedNotClaimedAsSaved) {
     ProfileFile f(blocker + "/sub/NUBIRON1.INI");
     EXPECT_FALSE(f.writeString("NUBIRON", "Units", "1"));
     EXPECT_FALSE(f.lastError().empty());
+}
+
+// --- what stands at the settings file's path, and the save's temporary file ---
+
+// The names in the settings folder, sorted.
+std::vector<std::string> namesIn(const QTemporaryDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path().toStdString()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A named pipe (nobody at its other end) or a folder where the settings file
+// should be: reading gives the defaults with the reason, writing is refused,
+// at once; what stands there is left as it is and nothing is left beside it.
+TEST_F(ProfileFileTest, WhatIsNoRegularFileIsRefusedAtOnceAndLeftAlone) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    } cases[] = {
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "named pipe"},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make(path);
+        const auto outcome = testutil::inChildWithin([&] {
+            ProfileFile f(path);
+            std::string o;
+            o += f.load() ? "loaded" : "not loaded: " + f.lastError();
+            o += "\n" + f.readString("NUBIRON", "Units", "7");
+            o += f.writeString("NUBIRON", "Units", "1") ? "\nwritten" : "\nnot written: " + f.lastError();
+            o += f.save(ProfileDocument("[NUBIRON]\r\nUnits=1\r\n")) ? "\nsaved" : "\nnot saved: " + f.lastError();
+            return o;
+        });
+        ASSERT_TRUE(outcome) << "the settings file's " << c.what << " held the call";
+        const std::string cannotUse = "Cannot use " + path + ": it is a " + c.reason + ", not an ordinary file.";
+        EXPECT_EQ(*outcome, "not loaded: " + cannotUse + "\n7\nnot written: " + cannotUse + "\nnot saved: " + cannotUse);
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{"NUBIRON1.INI"});
+        EXPECT_EQ(std::filesystem::is_fifo(path), std::string(c.what) == "named pipe");
+    }
+}
+
+// The save's temporary file is made afresh under a name of its own, so what
+// stands at the name a save used to take ("NUBIRON1.INI.tmp": a pipe nobody
+// reads, another program's file) neither holds the save nor is touched by it.
+TEST_F(ProfileFileTest, TheSaveNeitherWaitsOnNorTouchesAFileAtTheOldTemporaryName) {
+    const std::string oldTmp = path + ".tmp";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(oldTmp.c_str(), 0600), 0); }},
+        {"another program's file", [&] { writeFile(oldTmp, "not ours\n"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(oldTmp);
+        writeFile(path, "[NUBIRON]\r\nUnits=0\r\n");
+        c.make();
+        const auto outcome = testutil::inChildWithin([&] {
+            ProfileFile f(path);
+            return f.writeString("NUBIRON", "Units", "1") ? std::string("written") : "not written: " + f.lastError();
+        });
+        ASSERT_TRUE(outcome) << "the " << c.what << " at " << oldTmp << " held the save";
+        EXPECT_EQ(*outcome, "written");
+        EXPECT_EQ(readFile(path), "[NUBIRON]\r\nUnits=1\r\n");
+        EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"NUBIRON1.INI", "NUBIRON1.INI.tmp"}));
+        if (std::string(c.what) == "named pipe")
+            EXPECT_TRUE(std::filesystem::is_fifo(oldTmp));
+        else
+            EXPECT_EQ(readFile(oldTmp), "not ours\n");
+    }
+}
+
+// A save that cannot be written whole (here the file-size limit; a full disk
+// alike) leaves the settings file as it was, takes its own temporary file
+// away, and leaves whatever else stands in the folder alone.
+TEST_F(ProfileFileTest, AFailedSaveLeavesTheFileAndNoTemporaryFileBehind) {
+    const std::string before = "[NUBIRON]\r\nUnits=0\r\n";
+    writeFile(path, before);
+    writeFile(path + ".tmp", "not ours\n");
+    ProfileFile f(path);
+    {
+        testutil::FileSizeLimit limit(64);
+        EXPECT_FALSE(f.writeString("NUBIRON", "Main_Caption", std::string(1000, 'x')));
+    }
+    EXPECT_NE(f.lastError().find("Cannot write " + path), std::string::npos) << f.lastError();
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"NUBIRON1.INI", "NUBIRON1.INI.tmp"}));
+    EXPECT_EQ(readFile(path + ".tmp"), "not ours\n");
+}
+
+// A save keeps the permissions the file has (an operator may have opened it
+// to a group); a file the save makes is the user's own.
+TEST_F(ProfileFileTest, TheSaveKeepsTheFileModeAndMakesANewFileTheUsersOwn) {
+    auto modeOf = [](const std::string& p) {
+        return std::filesystem::status(p).permissions() & std::filesystem::perms::mask;
+    };
+    using std::filesystem::perms;
+    ProfileFile f(path);
+    ASSERT_TRUE(f.writeString("NUBIRON", "Units", "1"));
+    EXPECT_EQ(modeOf(path), perms::owner_read | perms::owner_write);
+    std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read);
+    ASSERT_TRUE(f.writeString("NUBIRON", "Units", "0"));
+    EXPECT_EQ(modeOf(path), perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_EQ(readFile(path), "[NUBIRON]\r\nUnits=0\r\n");
 }
 
 TEST(ConfigDir, FollowsXdgConfigHomeAndCreatesTheFolderOnFirstWrite) {

@@ -54,6 +54,8 @@ std::string freeSpaceLabel(int32_t freeBytes) {
 }
 
 std::string freeSpaceLabelFor(const DiskSpace& disk, const std::string& folder) {
+    // No folder holds a NUL in its name; the one before it is another folder.
+    if (folder.find('\0') != std::string::npos) return {};
     std::string where = folder;
     for (;;) {
         try {
