@@ -14,6 +14,7 @@ namespace nb {
 
 namespace {
 
+constexpr char kStx = '\x02';
 constexpr char kEtx = '\x03';
 constexpr char kEot = '\x04';
 constexpr int kYieldEvery = 5;
@@ -59,6 +60,13 @@ bool prepareOfflineMessage(int16_t type, std::string& text) {
     if (type == kKR90 || type == kKR30 || type == kKR15) return fromEnd(text, 3) == kEtx;
     // No row of the type table says what a message of this type ends with.
     return false;
+}
+
+std::string_view identificationText(int16_t type, const std::string& prepared, std::string& buffer) {
+    if (type != kKR15 || prepared.empty() || prepared.front() != kStx) return prepared;
+    buffer.assign(1, ' ');
+    buffer += prepared;
+    return buffer;
 }
 
 std::string offlineTimeLabel(OleDate stamp) {
@@ -199,7 +207,8 @@ bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t posit
     }
     ++state_.OfflineMsgNumber;
     state_.OfflineMsgPos.set(state_.OfflineMsgNumber, position);
-    steps_.intoNextSlot(text, text, stamp);
+    std::string buffer;
+    steps_.intoNextSlot(identificationText(settings_.CEILOMETER, text, buffer), text, stamp);
     if (menus_.mnuExcel) excel_.writeExcelRow(ring_.newest(), stamp, text);
     return true;
 }
@@ -532,10 +541,12 @@ void Playback::stepBackOrThrow() {
         } else {
             // Neither the current message nor the panels change: this message
             // only fills the ring again.
-            const Identification id = steps_.identification(old->message);
+            std::string buffer;
+            const std::string_view text = identificationText(type, old->message, buffer);
+            const Identification id = steps_.identification(text);
             ProfileRecord& slot = ring_.newest();
             if (id.kind != -1) slot.Valid = -1;
-            if (!steps_.decode(old->message, id, slot.Profile)) slot.Valid = 0;
+            if (!steps_.decode(text, id, slot.Profile)) slot.Valid = 0;
         }
     }
 
@@ -549,7 +560,8 @@ void Playback::stepBackOrThrow() {
         ring_.RingIndex = previousSlot(ring_.RingIndex);
         current_.MessageTime = cur->stamp;
         // The profile is not decoded again: its slot still holds it.
-        const Identification id = steps_.identify(cur->message);
+        std::string buffer;
+        const Identification id = steps_.identify(identificationText(type, cur->message, buffer));
         steps_.showKind(id);
         steps_.showInstantValues(id, cur->message);
         display_.plotGraphColumnBackward(ring_.newest());

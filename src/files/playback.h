@@ -54,6 +54,16 @@ inline constexpr int kInvalidNumbersError = 32767;
 // and for a type code outside the six.
 bool prepareOfflineMessage(int16_t type, std::string& text);
 
+// The text identification and decoding read of a prepared message: what the
+// live road hands them, a blank followed by the message from its header on.
+// Every model's logged message but KR15's has its start marker in the
+// blank's place, and is that text as it stands; a KR15 message's header is
+// its STX itself, so the blank goes in front of it (in `buffer`). Without it
+// every position would fall one character on, and the cloud bitmap would
+// lose its first digit and draw each cloud two rows low. The instant values
+// read the message itself, as live.
+std::string_view identificationText(int16_t type, const std::string& prepared, std::string& buffer);
+
 // lblDateTime: "hh:nn:ss" for a time of day without a date (at most 1.0),
 // otherwise "d-mmm hh:nn:ss".
 std::string offlineTimeLabel(OleDate stamp);

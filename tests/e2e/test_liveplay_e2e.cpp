@@ -2,9 +2,8 @@
 // the real main window (the pseudo-terminal, the receive clock, the handler,
 // the graph and the log file), then the port is closed and the log file the
 // run wrote is played in the same window. The graph the file draws must be
-// the graph the run drew, column by column and pixel for pixel, except where
-// a model's identification makes the played road read its messages
-// differently (named per model below).
+// the graph the run drew, column by column and pixel for pixel, and the
+// values panel must end showing what it showed live.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -30,14 +29,15 @@ using namespace nb;
 
 namespace {
 
-// Seconds from each message to the next: the usual 15, a second off now and
-// then, and one message lost on the way (a gap of two intervals, drawn as a
-// missed column).
-int spacingBefore(int i) {
-    if (i == 25) return 30;
-    if (i % 7 == 3) return 16;
-    if (i % 7 == 4) return 14;
-    return 15;
+// Seconds from each message to the next: the interval, a second off now
+// and then, and one message lost on the way (a gap of two intervals, drawn
+// as a missed column); with `burst` the first three come at once.
+int spacingBefore(int i, bool burst, int interval) {
+    if (burst && i > 0 && i < 3) return 0;
+    if (i == 25) return 2 * interval;
+    if (i % 7 == 3) return interval + 1;
+    if (i % 7 == 4) return interval - 1;
+    return interval;
 }
 
 // A sky that moves from message to message, so that every column differs
@@ -53,25 +53,14 @@ std::vector<std::string> messagesOf(int16_t type, const std::vector<int>& kinds,
     return out;
 }
 
-// Identification takes the KR15 data from the 42nd character of whatever
-// text it is given, and a played message lacks the blank the live road puts
-// in front of it: played, the cloud bitmap (and the digit that decides the
-// samples per row) is read one character on, so every played column is the
-// live one two cells lower. These are the messages whose live graph shows
-// what playback reads: each character from the bitmap's first (43rd of the
-// message) to the 106th replaced by its successor.
-std::string asPlaybackReadsKR15(std::string framed) {
-    const std::string original = framed;
-    for (size_t p = 42; p < 106 && p + 1 < original.size(); ++p) framed[p] = original[p + 1];
-    return framed;
-}
-
 struct Case {
     const char* name;
     int16_t type;
     std::vector<int> kinds;
     int messages = 40;
     std::string settings = {};  // lines added to the settings file
+    bool burst = false;         // the first three messages waited on the line for the port to open
+    int interval = 15;          // seconds from one message to the next
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -83,6 +72,8 @@ struct LiveRun {
     explicit LiveRun(const Case& c) : pty(rig.root + "/ttyTEST") {
         rig.folders.writeLoggingSettings(c.type, pty.devicePath(), c.settings);
         window = rig.open({.clock = &clock, .shownAt = {1000, 640}});
+        burst = c.burst;
+        interval = c.interval;
     }
 
     // Writes each message to the line as its time comes and ticks the clock
@@ -92,7 +83,7 @@ struct LiveRun {
         ASSERT_TRUE(window->startedOk());
         ASSERT_TRUE(testutil::waitForReplotAfterLayout(*window));
         for (size_t i = 0; i < messages.size(); ++i) {
-            clock.advanceSeconds(spacingBefore(static_cast<int>(i)));
+            clock.advanceSeconds(spacingBefore(static_cast<int>(i), burst, interval));
             const std::string before = window->messageWindow().text();
             ASSERT_TRUE(pty.writeAll(messages[i]));
             // Only a failure waits this long.
@@ -117,6 +108,8 @@ struct LiveRun {
     Pty pty;
     FakeClock clock{OleDate::fromParts(2026, 12, 14, 9, 30, 0)};
     std::unique_ptr<MainWindow> window;
+    bool burst = false;
+    int interval = 15;
 };
 
 int paintedPixels(const QImage& img) {
@@ -145,25 +138,13 @@ TEST_P(LiveAndPlayed, TheLogFileDrawsTheGraphTheLiveRunDrew) {
     const std::vector<std::string> messages = messagesOf(c.type, c.kinds, c.messages);
     for (const auto& m : messages) ASSERT_FALSE(m.empty());
 
-    // What the played road must draw: the live graph of the messages as
-    // playback reads them (the same messages but for KR15).
-    QImage expected;
-    if (c.type == kKR15) {
-        std::vector<std::string> asRead;
-        for (const auto& m : messages) asRead.push_back(asPlaybackReadsKR15(m));
-        LiveRun reference(c);
-        reference.send(asRead);
-        if (HasFatalFailure()) return;
-        expected = reference.window->graphCanvas().image().copy();
-    }
-
     LiveRun run(c);
     run.send(messages);
     if (HasFatalFailure()) return;
     MainWindow& w = *run.window;
     const QImage live = w.graphCanvas().image().copy();
     const int liveColumn = w.core().graph.GraphColumn;
-    if (expected.isNull()) expected = live;
+    const HitCaptions liveValues = w.core().hitCaptions();
     // A comparison of empty graphs would prove nothing.
     ASSERT_GT(paintedPixels(live), 4 * c.messages);
 
@@ -181,7 +162,13 @@ TEST_P(LiveAndPlayed, TheLogFileDrawsTheGraphTheLiveRunDrew) {
     const QImage played = w.graphCanvas().image().copy();
 
     EXPECT_EQ(w.core().graph.GraphColumn, liveColumn);
-    EXPECT_EQ(differingColumns(expected, played), "");
+    EXPECT_EQ(differingColumns(live, played), "");
+    // The last message's values, as the panel showed them live.
+    const HitCaptions playedValues = w.core().hitCaptions();
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(playedValues.CloudValue[i], liveValues.CloudValue[i]) << "value " << i;
+        EXPECT_EQ(playedValues.lblCloudtext[i], liveValues.lblCloudtext[i]) << "label " << i;
+    }
     w.playback().closeOfflineFile();
 }
 
@@ -192,7 +179,11 @@ INSTANTIATE_TEST_SUITE_P(Models, LiveAndPlayed,
                                            // Three messages a column, and a whole number of
                                            // columns: playback goes on counting the messages of
                                            // a column from where the live run stopped.
-                                           Case{"NX29ThreeToAColumn", kNX29, {1726}, 39, "Compress=2\r\n"}),
+                                           Case{"NX29ThreeToAColumn", kNX29, {1726}, 39, "Compress=2\r\n"},
+                                           // The demo's pace: a message every 2 s, the first
+                                           // three waiting on the line until the port opened.
+                                           Case{"KR15DemoPace", kKR15, {4}, 40, {}, true, 2},
+                                           Case{"MV66DemoPace", kMV66, {39}, 40, {}, true, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
