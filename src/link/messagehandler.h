@@ -46,8 +46,8 @@ public:
 
     IntervalLearner& intervalLearner() { return learner_; }
 
-    // HandleMessage. Never throws: every failure is reported in the
-    // received-message window.
+    // HandleMessage. Never throws: the first failure of each message is
+    // reported in the received-message window.
     void handleMessage(const std::string& framed) override;
 
     // The family header the type code looks for (STX for KR15, "NX", "X",
@@ -70,6 +70,10 @@ private:
     void keepInHistory(const std::string& framed, std::string_view text, const Identification& id);
     // The log write and, with Status_Log, the status hook.
     void logAndWatchStatus(const std::string& framed);
+    // The first failure of a message is reported; the steps after it still
+    // run, and what fails with them (the history record decoding the same
+    // profile again, a step that finds the kind of a message that could not
+    // be identified) is that same failure again.
     void reportFailure(const std::string& framed, std::exception_ptr error, int systemErrorCode);
     void stepFailed(const std::string& framed, std::exception_ptr error, int systemErrorCode) override {
         reportFailure(framed, error, systemErrorCode);
@@ -92,6 +96,7 @@ private:
     MessageRoad road_;
     IntervalLearner learner_;
     MessageSteps steps_;
+    bool failureReported_ = false;  // for the message being handled
 };
 
 }  // namespace nb

@@ -44,8 +44,8 @@ public:
 // message (kind 66). Inside the shared steps the roads differ only in what
 // this record holds.
 struct RoadDifferences {
-    // Live: every failing step is reported here and the next one still runs,
-    // and a profile that does not decode completely is reported as such a
+    // Live: every failing step is handed here (the handler reports a
+    // message's first) and the next one still runs, and a profile that does not decode completely is reported as such a
     // failure. Playback (none): a failure ends the pass for the play loop to
     // report, and such a profile is only drawn as missing data.
     StepFailures* failures = nullptr;
