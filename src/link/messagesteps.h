@@ -49,9 +49,10 @@ struct RoadDifferences {
     // failure. Playback (none): a failure ends the pass for the play loop to
     // report, and such a profile is only drawn as missing data.
     StepFailures* failures = nullptr;
-    // Live: the log, whose failed last write shows "SAVE ERROR" in place of
-    // the kind. Playback (none): a file plays with logging off.
-    const MessageLog* log = nullptr;
+    // Live: the log, whose failed last write (and a failed status-log write,
+    // once) shows "SAVE ERROR" in place of the kind. Playback (none): a file
+    // plays with logging off.
+    MessageLog* log = nullptr;
 };
 
 // Runs one step of a message's road. With `failures` a throwing step is
