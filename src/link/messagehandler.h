@@ -70,10 +70,9 @@ private:
     void keepInHistory(const std::string& framed, std::string_view text, const Identification& id);
     // The log write and, with Status_Log, the status hook.
     void logAndWatchStatus(const std::string& framed);
-    // The first failure of a message is reported; the steps after it still
-    // run, and what fails with them (the history record decoding the same
-    // profile again, a step that finds the kind of a message that could not
-    // be identified) is that same failure again.
+    // The first failure of a message is reported. The steps after it still
+    // run, and what fails among them mostly fails for the same cause (the
+    // column history decodes the same profile again): once is enough.
     void reportFailure(const std::string& framed, std::exception_ptr error, int systemErrorCode);
     void stepFailed(const std::string& framed, std::exception_ptr error, int systemErrorCode) override {
         reportFailure(framed, error, systemErrorCode);

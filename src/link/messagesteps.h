@@ -45,9 +45,10 @@ public:
 // this record holds.
 struct RoadDifferences {
     // Live: every failing step is handed here (the handler reports a
-    // message's first) and the next one still runs, and a profile that does not decode completely is reported as such a
-    // failure. Playback (none): a failure ends the pass for the play loop to
-    // report, and such a profile is only drawn as missing data.
+    // message's first) and the next one still runs, and a profile that does
+    // not decode completely is handed here as such a failure. Playback
+    // (none): a failure ends the pass for the play loop to report, and such
+    // a profile is only drawn as missing data.
     StepFailures* failures = nullptr;
     // Live: the log, whose failed last write (and a failed status-log write,
     // once) shows "SAVE ERROR" in place of the kind. Playback (none): a file
