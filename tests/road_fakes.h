@@ -5,6 +5,7 @@
 // test that needs a step to fail or to do more sets the matching `on...`.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/messageroad.h"
@@ -64,6 +65,7 @@ struct FakeMessageLog final : MessageLog {
     bool loggingOn() const override { return on; }
     void appendStatusLog(const std::string& bytes) override { statusText += bytes; }
     bool logOk() const override { return ok; }
+    bool takeStatusLogFailure() override { return std::exchange(statusLogFailed, false); }
     void writeMessageToLog(const std::string& framed) override {
         calls.push_back("log");
         logged.push_back(framed);
@@ -72,7 +74,7 @@ struct FakeMessageLog final : MessageLog {
     long long logDriveFreeBytes() const override { return freeBytes; }
 
     std::vector<std::string>& calls;
-    bool on = true, ok = true;
+    bool on = true, ok = true, statusLogFailed = false;
     std::vector<std::string> logged;
     std::string statusText;
     int rolls = 0;

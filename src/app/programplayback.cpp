@@ -49,12 +49,10 @@ void ProgramCore::buildPlayback() {
 
     PlaybackHooks p;
     p.chooseFiles = [this](const std::string& preset) { return win_.chooseOfflineFiles(preset); };
-    p.setMenuEnabled = [this](PlaybackMenu m, bool enabled) {
-        const Command c = commandOf(m);
-        win_.setMenuEnabled(c, enabled);
-        // The port's two items go together.
-        if (c == Command::OpenPort) win_.setMenuEnabled(Command::ClosePort, enabled);
-    };
+    // Off-line, only opening the port is shut off, in the menu and on the
+    // toolbar alike: the port is closed then, and Close Port on a closed
+    // port only keeps its button pressed, so it stays beside its check mark.
+    p.setMenuEnabled = [this](PlaybackMenu m, bool enabled) { win_.setMenuEnabled(commandOf(m), enabled); };
     p.setButtonEnabled = [this](PlaybackButton b, bool on) { win_.setButtonEnabled(keyOf(b), on); };
     p.setButtonVisible = [this](PlaybackButton b, bool on) { win_.setButtonVisible(keyOf(b), on); };
     p.menuStateChanged = [this] { win_.showMenuState(); };

@@ -7,6 +7,7 @@ namespace nb {
 bool LogFilesRoad::loggingOn() const { return logs_.loggingOn(); }
 void LogFilesRoad::appendStatusLog(const std::string& bytes) { logs_.writeStatusText(bytes); }
 bool LogFilesRoad::logOk() const { return logs_.state.LogOk != 0; }
+bool LogFilesRoad::takeStatusLogFailure() { return logs_.takeStatusLogFailure(); }
 void LogFilesRoad::writeMessageToLog(const std::string& framed) {
     logs_.writeMessageToLog(logs_.state.LogFileNum, framed);
 }

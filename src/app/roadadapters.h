@@ -23,6 +23,7 @@ public:
     bool loggingOn() const override;
     void appendStatusLog(const std::string& bytes) override;
     bool logOk() const override;
+    bool takeStatusLogFailure() override;
     void writeMessageToLog(const std::string& framed) override;
     void rollLogSliceIfDue() override;
     long long logDriveFreeBytes() const override;

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFont>
 #include <QPainter>
+#include <QTransform>
 #include <stdexcept>
 
 namespace nb {
@@ -70,21 +71,32 @@ std::string blackWhiteCaptionText(YAxisImage image) {
     return {};
 }
 
-QImage printAltitudeHolder(YAxisImage image) {
-    QImage holder(PrintAltitudeWidth, PrintAltitudeHeight, QImage::Format_RGB32);
-    holder.fill(kWhite);
-    QPainter p(&holder);
-    // The caption image sits at the holder's left edge, centred in height.
-    const int top = (PrintAltitudeHeight - CaptionImageHeight) / 2;
-    p.translate(0, top + CaptionImageHeight);
-    p.rotate(-90);
+QFont printCaptionFont() {
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(10);
     f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(QRect(0, 0, CaptionImageHeight, CaptionImageWidth), Qt::AlignCenter,
-               QString::fromLatin1(blackWhiteCaptionText(image).c_str()));
+    return f;
+}
+
+QImage printAltitudeHolder(YAxisImage image) {
+    // The caption is drawn level and then turned a quarter turn pixel for
+    // pixel. Drawn through a rotated painter, each letter of the line would
+    // be put on whole pixels by itself (a turned glyph has no finer
+    // positions), so the fractions of the letters' widths no longer add up
+    // and a small bold face shows gaps inside a word: "AL TIT UDE".
+    QImage level(CaptionImageHeight, CaptionImageWidth, QImage::Format_RGB32);
+    level.fill(kWhite);
+    {
+        QPainter p(&level);
+        p.setFont(printCaptionFont());
+        p.setPen(Qt::black);
+        p.drawText(level.rect(), Qt::AlignCenter, QString::fromLatin1(blackWhiteCaptionText(image).c_str()));
+    }
+    QImage holder(PrintAltitudeWidth, PrintAltitudeHeight, QImage::Format_RGB32);
+    holder.fill(kWhite);
+    QPainter p(&holder);
+    // Reading from bottom to top, at the holder's left edge, centred in height.
+    p.drawImage(0, (PrintAltitudeHeight - CaptionImageHeight) / 2, level.transformed(QTransform().rotate(-90)));
     return holder;
 }
 

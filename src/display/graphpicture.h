@@ -6,6 +6,7 @@
 // ComposeGraphImage for one graph, ComposeSplitGraphImage for both graphs of
 // the split view. While a picture is composed the label strips are drawn on
 // white (WhiteLabelStrips), and they get their colours back on every path.
+#include <QFont>
 #include <QImage>
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,8 @@ constexpr int PrintXlabelTextLeft = 16;
 // imgYaxisdisMbw.
 YAxisImage blackWhiteCaption(int16_t units, int16_t slantMode);
 std::string blackWhiteCaptionText(YAxisImage image);  // "ALTITUDE [ft]" ...
+// The face of the black-and-white vertical captions.
+QFont printCaptionFont();
 // picPrintAltitude with the chosen caption visible: black capitals on white
 // running from bottom to top.
 QImage printAltitudeHolder(YAxisImage image);

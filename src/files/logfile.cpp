@@ -200,6 +200,7 @@ int16_t LogFiles::createLogFile() {
         state.LogOk = 1;
         if (settings_.Status_Log == 1) state.StatusFileName = statusFileName(path);
         state.LogFileStart = *start;
+        rearmStatusLogReport();
         return 1;
     } catch (const RuntimeError& e) {
         reportError(e);
@@ -288,13 +289,27 @@ void LogFiles::writeMessageToLog(int16_t fileNum, const std::string& message) {
 }
 
 bool LogFiles::writeStatusText(const std::string& text) {
-    if (!on_ || settings_.Status_Log != 1 || state.StatusFileName.empty()) return false;
+    if (!on_ || settings_.Status_Log != 1) return false;
     try {
+        if (state.StatusFileName.empty()) throw RuntimeError(kErrFileNotFound, "No status file named");
         writer_.append(state.StatusFileName, text);
-        return true;
     } catch (const RuntimeError&) {
+        if (statusLogFailure_ == StatusLogFailure::None) statusLogFailure_ = StatusLogFailure::Waiting;
         return false;
     }
+    rearmStatusLogReport();
+    return true;
+}
+
+// A failure still waiting to be shown is shown all the same.
+void LogFiles::rearmStatusLogReport() {
+    if (statusLogFailure_ == StatusLogFailure::Shown) statusLogFailure_ = StatusLogFailure::None;
+}
+
+bool LogFiles::takeStatusLogFailure() {
+    if (statusLogFailure_ != StatusLogFailure::Waiting) return false;
+    statusLogFailure_ = StatusLogFailure::Shown;
+    return true;
 }
 
 void LogFiles::rollLogSliceIfDue() {

@@ -124,8 +124,16 @@ public:
     void mnuLogOffClick();
     void writeMessageToLog(int16_t fileNum, const std::string& message);
     // Appends to the status file while logging is on and Status_Log is 1;
-    // returns false when nothing could be written (the writing Part decides).
+    // false when nothing was written. A failed write drops the record, and
+    // the writer goes on with its work.
     bool writeStatusText(const std::string& text);
+    // A status-log write failed and that has not been shown yet: true once,
+    // so that the next message shows "SAVE ERROR" as after a failed message
+    // write. The status log is written on a few occasions only and the
+    // operator learns from one report that it is not being kept: further
+    // failures are not shown again until a status-log write succeeds or a
+    // new log file is started.
+    bool takeStatusLogFailure();
     // What the one-second clock does with the log each second while logging
     // (it also sets the Log panel from the free bytes): the slice change
     // when the current slice has ended (errors silenced),
@@ -150,6 +158,9 @@ private:
     void setLogMarks(bool on);
     void setLogMenus(bool on);
     void setLogButton(bool pressed);
+    // After a good status-log write or a new log file the next failure is
+    // reported again.
+    void rearmStatusLogReport();
 
     const Settings& settings_;
     MenuState& menus_;
@@ -160,6 +171,7 @@ private:
     const DiskSpace& disk_;
     LogHooks hooks_;
     bool on_ = false;
+    enum class StatusLogFailure { None, Waiting, Shown } statusLogFailure_ = StatusLogFailure::None;
 };
 
 }  // namespace nb

@@ -90,6 +90,8 @@ void MessageHandler::errorPath(const std::string& framed) {
 }
 
 void MessageHandler::reportFailure(const std::string& framed, std::exception_ptr error, int systemErrorCode) {
+    if (failureReported_) return;
+    failureReported_ = true;
     try {
         window_.add(ihmeErrorText(error, systemErrorCode));
         errorPath(framed);
@@ -105,6 +107,7 @@ bool MessageHandler::step(const std::string& framed, F&& f) {
 
 void MessageHandler::handleMessage(const std::string& framed) {
     link_.HandlingMessage = true;
+    failureReported_ = false;
     step(framed, [&] { panels_.setHourglass(); });
     step(framed, [&] { panels_.setActionPanel("Handling message", kColourBlack); });
 

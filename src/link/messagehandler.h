@@ -46,8 +46,8 @@ public:
 
     IntervalLearner& intervalLearner() { return learner_; }
 
-    // HandleMessage. Never throws: every failure is reported in the
-    // received-message window.
+    // HandleMessage. Never throws: the first failure of each message is
+    // reported in the received-message window.
     void handleMessage(const std::string& framed) override;
 
     // The family header the type code looks for (STX for KR15, "NX", "X",
@@ -70,6 +70,9 @@ private:
     void keepInHistory(const std::string& framed, std::string_view text, const Identification& id);
     // The log write and, with Status_Log, the status hook.
     void logAndWatchStatus(const std::string& framed);
+    // The first failure of a message is reported. The steps after it still
+    // run, and what fails among them mostly fails for the same cause (the
+    // column history decodes the same profile again): once is enough.
     void reportFailure(const std::string& framed, std::exception_ptr error, int systemErrorCode);
     void stepFailed(const std::string& framed, std::exception_ptr error, int systemErrorCode) override {
         reportFailure(framed, error, systemErrorCode);
@@ -92,6 +95,7 @@ private:
     MessageRoad road_;
     IntervalLearner learner_;
     MessageSteps steps_;
+    bool failureReported_ = false;  // for the message being handled
 };
 
 }  // namespace nb

@@ -21,6 +21,8 @@ class MessageLog : public StatusLog {
 public:
     // LogOk: the last write of a message succeeded.
     virtual bool logOk() const = 0;
+    // A failed status-log write not yet shown: true once for it.
+    virtual bool takeStatusLogFailure() = 0;
     // Appends the framed message to the open message log file.
     virtual void writeMessageToLog(const std::string& framed) = 0;
     // Starts the next log file when the current time slice has ended.

@@ -59,8 +59,9 @@ Identification MessageSteps::identify(std::string_view text) {
 void MessageSteps::showKind(const Identification& id) {
     panels_.setErrorsPanel(id.panelText, id.panelRed ? kColourRed : kColourBlack);
     if (id.switchToCloudHit && !menus_.mnuCloudhit) graphs_.showCloudHitView();
-    if (id.checkSaveError && road_.log && !road_.log->logOk() && road_.log->loggingOn())
-        panels_.setErrorsPanel("SAVE ERROR", kColourRed);
+    if (!id.checkSaveError || !road_.log || !road_.log->loggingOn()) return;
+    const bool statusLogFailed = road_.log->takeStatusLogFailure();
+    if (!road_.log->logOk() || statusLogFailed) panels_.setErrorsPanel("SAVE ERROR", kColourRed);
 }
 
 void MessageSteps::showInstantValues(const Identification& id, const std::string& message) {

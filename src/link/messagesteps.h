@@ -44,14 +44,16 @@ public:
 // message (kind 66). Inside the shared steps the roads differ only in what
 // this record holds.
 struct RoadDifferences {
-    // Live: every failing step is reported here and the next one still runs,
-    // and a profile that does not decode completely is reported as such a
-    // failure. Playback (none): a failure ends the pass for the play loop to
-    // report, and such a profile is only drawn as missing data.
+    // Live: every failing step is handed here (the handler reports a
+    // message's first) and the next one still runs, and a profile that does
+    // not decode completely is handed here as such a failure. Playback
+    // (none): a failure ends the pass for the play loop to report, and such
+    // a profile is only drawn as missing data.
     StepFailures* failures = nullptr;
-    // Live: the log, whose failed last write shows "SAVE ERROR" in place of
-    // the kind. Playback (none): a file plays with logging off.
-    const MessageLog* log = nullptr;
+    // Live: the log, whose failed last write (and a failed status-log write,
+    // once) shows "SAVE ERROR" in place of the kind. Playback (none): a file
+    // plays with logging off.
+    MessageLog* log = nullptr;
 };
 
 // Runs one step of a message's road. With `failures` a throwing step is

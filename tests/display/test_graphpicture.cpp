@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/graphpicture.h"
+#include "printcaption.h"
 
 using namespace nb;
 
@@ -126,6 +127,27 @@ TEST(GraphPicture, CaptionChoiceAndHolders) {
     // Left-aligned 16 from the left edge, after 19 blanks.
     EXPECT_FALSE(hasBlack(x, QRect(0, 0, 40, 17)));
     EXPECT_TRUE(hasBlack(x, QRect(40, 0, 153, 17)));
+}
+
+// The vertical caption keeps its letters' spacing in the composed picture:
+// read back level, its letters and the gaps between them are those of the
+// caption set level in its face (turned letter by letter, a small bold face
+// read "AL TIT UDE [ft]").
+TEST(GraphPicture, TheVerticalCaptionIsSpacedAsItsTextSetLevel) {
+    for (const YAxisImage image :
+         {YAxisImage::AltitudeFt, YAxisImage::AltitudeM, YAxisImage::DistanceFt, YAxisImage::DistanceM}) {
+        SCOPED_TRACE(blackWhiteCaptionText(image));
+        const std::vector<int> level = testutil::letterSpacing(testutil::levelCaption(image));
+        ASSERT_GE(level.size(), 3u) << "the text has at least two words";
+        QImage pic;
+        ASSERT_TRUE(composeGraphImage(pic, filled(40, 202, kRed), filled(6, 200, kGreen), filled(38, 5, kBlue),
+                                      filled(65, 41, kYellow), true, image));
+        EXPECT_EQ(testutil::letterSpacing(testutil::turnedBack(pic, testutil::captionArea(200, 5))), level);
+        ASSERT_TRUE(composeSplitGraphImage(pic, filled(40, 202, kRed), filled(30, 202, kMagenta),
+                                           filled(6, 200, kGreen), filled(38, 5, kBlue), filled(28, 5, kCyan),
+                                           QImage(), SplitPlacement{40, 10, 60}, image));
+        EXPECT_EQ(testutil::letterSpacing(testutil::turnedBack(pic, testutil::captionArea(200, 5))), level);
+    }
 }
 
 TEST(GraphPicture, NothingToComposeGivesNoPicture) {

@@ -1,4 +1,6 @@
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "display/printing.h"
+#include "printcaption.h"
 #include "test_util.h"
 
 using namespace nb;
@@ -44,6 +47,31 @@ PdfFacts readPdf(const std::string& path) {
         f.images.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
     }
     return f;
+}
+
+// The first picture of a PDF file, as the page holds it (the writer stores
+// it as JPEG or deflated RGB); a null image when there is none.
+QImage firstPdfImage(const std::string& path) {
+    const QByteArray bytes = QByteArray::fromStdString(testutil::readFile(path));
+    const auto m = QRegularExpression(R"(/Subtype\s*/Image\b(?:(?!>>).)*?/Width\s+(\d+)(?:(?!>>).)*?/Height\s+(\d+))"
+                                      R"((?:(?!>>).)*?/Filter\s*/(\w+)(?:(?!>>).)*?>>\s*stream\r?\n)",
+                                      QRegularExpression::DotMatchesEverythingOption)
+                       .match(QString::fromLatin1(bytes));
+    if (!m.hasMatch()) return {};
+    const int width = m.captured(1).toInt(), height = m.captured(2).toInt();
+    const qsizetype from = m.capturedEnd(0), to = bytes.indexOf("endstream", from);
+    if (to < 0) return {};
+    const QByteArray data = bytes.mid(from, to - from);
+    if (m.captured(3) == "DCTDecode") return QImage::fromData(data, "JPEG");
+    if (m.captured(3) != "FlateDecode") return {};
+    // qUncompress wants the length in front.
+    QByteArray sized(4, '\0');
+    const quint32 n = static_cast<quint32>(width) * static_cast<quint32>(height) * 3;
+    for (int i = 0; i < 4; ++i) sized[i] = static_cast<char>(n >> (24 - 8 * i));
+    const QByteArray rgb = qUncompress(sized + data);
+    if (rgb.size() != static_cast<qsizetype>(n)) return {};
+    return QImage(reinterpret_cast<const uchar*>(rgb.constData()), width, height, width * 3, QImage::Format_RGB888)
+        .copy();
 }
 
 const QRgb kGrey = qRgb(192, 192, 192);
@@ -176,6 +204,25 @@ TEST_F(PrintingTest, AutomaticPrintPutsTheTimeHeightGraphOnALandscapePage) {
     ASSERT_EQ(pdf.mediaBoxes.size(), 1u);
     EXPECT_GT(pdf.mediaBoxes[0].width(), pdf.mediaBoxes[0].height());
     EXPECT_EQ(pdf.images, std::vector<QSize>{composed});
+}
+
+// The printed page shows the vertical caption with its letters spaced as
+// the text set level: read back level it is that text, pixel for pixel
+// within what the file's picture compression changes (a letter a pixel out
+// of place differs by far more).
+TEST_F(PrintingTest, ThePrintedCaptionIsSpacedAsItsTextSetLevel) {
+    printing.mnuPrintGraphClick();
+    ASSERT_TRUE(errors.empty());
+    const QImage page = firstPdfImage(path("job.pdf"));
+    ASSERT_EQ(page.size(), QSize(400 + 33 + 2 + 16, 202 + 27 + 2 + 17));
+    const QImage printed = testutil::turnedBack(page, testutil::captionArea(200, 27));
+    const QImage level = testutil::levelCaption(YAxisImage::AltitudeFt);
+    ASSERT_EQ(printed.size(), level.size());
+    int worst = 0;
+    for (int y = 0; y < level.height(); ++y)
+        for (int x = 0; x < level.width(); ++x)
+            worst = std::max(worst, std::abs(qGray(printed.pixel(x, y)) - qGray(level.pixel(x, y))));
+    EXPECT_LT(worst, 48);
 }
 
 TEST_F(PrintingTest, AtThreeHundredDotsThePictureStartsAt300) {

@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QProcess>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -316,6 +319,72 @@ TEST_F(MainWindowE2E, ViewCommandsSwitchSurfacesMarksAndButtons) {
     EXPECT_TRUE(checked("mnuCloudhit"));
     EXPECT_FALSE(checked("mnuLinePlot"));
     EXPECT_EQ(w->settings().Cloudmode, 1);
+}
+
+// A status log that cannot be written (a folder stands at its path) is
+// reported once, as a failed log write is: "SAVE ERROR" in place of the
+// next message's kind. Each status change still asks the instrument and
+// shows its answer; its status records fail again without a second report.
+TEST_F(MainWindowE2E, AStatusLogThatCannotBeWrittenIsReportedOnceAndTheEnquiryGoesOn) {
+    folders.writeLoggingSettings(29, pty->devicePath(), "Status_Log=1\r\n");
+    FakeClock clock(OleDate::fromParts(2026, 12, 14, 9, 30, 0));
+    const auto w = open({.clock = &clock, .boxes = testutil::Boxes::Unexpected});
+    ASSERT_TRUE(w->startedOk());
+    ASSERT_EQ(w->panels().logPanelText(), "LOG ON");
+    const std::string sta = w->core().logs->state.StatusFileName;
+    ASSERT_FALSE(sta.empty());
+    ASSERT_TRUE(std::filesystem::create_directory(sta));
+
+    // The instrument answers each command of the enquiry with its prompt.
+    std::string heard;
+    int enquiries = 0;
+    QTimer instrument;
+    instrument.setInterval(5);
+    QObject::connect(&instrument, &QTimer::timeout, [&] {
+        heard += pty->readAvailable();
+        for (const auto& [command, answer] : {std::pair<std::string, std::string>{"OPEN\r", "\r\nROZER "},
+                                              {"status\r", "NX29 STATUS OK\r\nROZER "}}) {
+            if (const size_t at = heard.find(command); at != std::string::npos) {
+                heard.erase(0, at + command.size());
+                if (command == "OPEN\r") ++enquiries;
+                pty->writeAll(answer);
+            }
+        }
+    });
+    instrument.start();
+
+    // Two status changes, each written to the status log before and after
+    // the enquiry; "SAVE ERROR" is counted after every message.
+    const char* statuses[] = {"00000000", "00100000", "00100000", "00000000", "00000000", "00000000"};
+    std::vector<std::string> errorsPanel;
+    for (const char* status : statuses) {
+        clock.advanceSeconds(15);
+        sim::MessageOptions o;
+        o.statusDigits = status;
+        send(*w, sim::buildMessage(29, 1726, o));
+        errorsPanel.push_back(w->panels().errorsPanelText());
+    }
+    instrument.stop();
+
+    EXPECT_EQ(enquiries, 2);
+    EXPECT_EQ(std::count(errorsPanel.begin(), errorsPanel.end(), "SAVE ERROR"), 1)
+        << testing::PrintToString(errorsPanel);
+    EXPECT_EQ(errorsPanel[2], "SAVE ERROR") << "the message after the first enquiry";
+    const std::string shown = w->core().statusText.text();
+    size_t answers = 0;
+    for (size_t at = shown.find("NX29 STATUS OK"); at != std::string::npos; at = shown.find("NX29 STATUS OK", at + 1))
+        ++answers;
+    EXPECT_EQ(answers, 2u);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(std::filesystem::is_directory(sta));
+    // The message log itself is written whole.
+    const std::vector<std::string> logs = logFiles();
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string log = testutil::readFile(logs[0]);
+    size_t records = 0;
+    for (size_t at = log.find("\n-2026-12-14 "); at != std::string::npos; at = log.find("\n-2026-12-14 ", at + 1))
+        ++records;
+    EXPECT_EQ(records, std::size(statuses));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, HourOfMessages,

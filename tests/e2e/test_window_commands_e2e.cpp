@@ -1,6 +1,7 @@
 // The real main window's toolbar and its shutting out of the operator: the
 // port buttons start as the menu says (and the terminal copies them), an
-// assistive tool's toggle of a button runs the button's command, and a dialog
+// assistive tool's toggle of a button runs the button's command, off-line
+// mode shuts off the same commands in the menu and on the toolbar, and a dialog
 // open while the status enquiry talks to the instrument stays usable while
 // the window itself takes no input.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "accessibletoggle.h"
 #include "app/mainwindow.h"
+#include "filedialogchoice.h"
 #include "link/terminalwindow.h"
 #include "platform/pty.h"
 #include "test_util.h"
@@ -136,6 +138,69 @@ TEST_F(WindowCommands, AnAssistiveToggleRunsTheButtonsCommand) {
     EXPECT_TRUE(pressed(*w, "ClosePort"));
     EXPECT_FALSE(pressed(*w, "OpenPort"));
     EXPECT_TRUE(boxes.empty());
+}
+
+// Off-line the port stays closed: opening it is shut off in the menu and on
+// the toolbar alike, and Close Port, which on a closed port changes nothing,
+// stays usable in both, its check mark beside the pressed button. Leaving
+// off-line mode gives back what entering took.
+TEST_F(WindowCommands, OffLineModeShutsOffTheSameCommandsInTheMenuAndOnTheToolbar) {
+    auto w = window(false);
+    ASSERT_TRUE(w->startedOk());
+    const struct {
+        Command item;
+        const char* button;  // the item's toolbar button, if it has one
+        bool offLine;        // usable while an off-line file is open
+    } commands[] = {
+        {Command::OpenPort, "OpenPort", false}, {Command::ClosePort, "ClosePort", true},
+        {Command::LogOn, "Log", false},         {Command::LogOff, nullptr, false},
+        {Command::OpenTerminal, nullptr, false}, {Command::FileOpen, "OpenFile", true},
+    };
+    const auto expectUsable = [&](bool offLine) {
+        for (const auto& c : commands) {
+            const bool usable = !offLine || c.offLine;
+            QAction* item = w->menus().menuItem(c.item);
+            EXPECT_EQ(item->isEnabled(), usable) << item->objectName().toStdString();
+            if (c.button) {
+                EXPECT_EQ(w->menus().button(c.button)->isEnabled(), usable) << c.button;
+            }
+        }
+        EXPECT_TRUE(checked(*w, Command::ClosePort));
+        EXPECT_TRUE(pressed(*w, "ClosePort"));
+        EXPECT_FALSE(checked(*w, Command::OpenPort));
+        EXPECT_FALSE(pressed(*w, "OpenPort"));
+    };
+    expectUsable(false);
+
+    const std::string recorded = folders.logs + "/A6121409.DAT";
+    testutil::writeFile(recorded, testutil::recordedFile(3, OleDate::fromParts(2026, 12, 14, 9, 0, 0)));
+    QTimer poll;
+    testutil::chooseInNextFileDialog(poll, QString::fromStdString(recorded));
+    w->menus().menuItem(Command::FileOpen)->trigger();
+    ASSERT_TRUE(w->playback().offlineFileOpen());
+    {
+        SCOPED_TRACE("off-line");
+        expectUsable(true);
+    }
+
+    // Close Port, from the menu and from its button, leaves the closed port
+    // and the open file as they are.
+    w->menus().menuItem(Command::ClosePort)->trigger();
+    ASSERT_TRUE(toggle(*w, "ClosePort"));
+    EXPECT_FALSE(w->serialLine().portOpen());
+    EXPECT_TRUE(w->playback().offlineFileOpen());
+    {
+        SCOPED_TRACE("off-line, after Close Port");
+        expectUsable(true);
+    }
+
+    w->menus().button("CloseFile")->trigger();
+    ASSERT_FALSE(w->playback().offlineFileOpen());
+    {
+        SCOPED_TRACE("back on-line");
+        expectUsable(false);
+    }
+    EXPECT_EQ(boxes, std::vector<std::string>{"End of file"});
 }
 
 // The status enquiry shuts the operator out of the main window (its menus,

@@ -458,6 +458,53 @@ TEST_F(LogFilesTest, StatusFileReceivesTextOnlyWhileLoggingWithStatusLog) {
     EXPECT_EQ(readFile(file("A6121314.sta")), "13.12.2026 14:21:00\r\nStatus: OK\r\n\r\n");
 }
 
+// A status record that cannot be written (a folder stands at the status
+// file's path) is dropped and reported once: the report waits until it is
+// taken, and further failures are not reported again until a status record
+// is written or a new log file starts.
+TEST_F(LogFilesTest, AFailedStatusWriteIsReportedOnceUntilAWriteSucceedsOrANewFileStarts) {
+    settings.Status_Log = 1;
+    logs->mnuLogOnClick();
+    ASSERT_TRUE(logs->loggingOn());
+    const std::string sta = file("A6121314.sta");
+    std::filesystem::create_directory(sta);
+    EXPECT_FALSE(logs->takeStatusLogFailure());
+
+    EXPECT_FALSE(logs->writeStatusText("first\r\n"));
+    EXPECT_FALSE(logs->writeStatusText("second\r\n"));
+    EXPECT_TRUE(logs->loggingOn());
+    EXPECT_TRUE(logs->takeStatusLogFailure());
+    EXPECT_FALSE(logs->takeStatusLogFailure());
+    EXPECT_FALSE(logs->writeStatusText("third\r\n"));
+    EXPECT_FALSE(logs->takeStatusLogFailure()) << "reported again before any write succeeded";
+
+    // A good write: the next failure is reported again.
+    std::filesystem::remove(sta);
+    EXPECT_TRUE(logs->writeStatusText("fourth\r\n"));
+    EXPECT_FALSE(logs->takeStatusLogFailure());
+    std::filesystem::remove(sta);
+    std::filesystem::create_directory(sta);
+    EXPECT_FALSE(logs->writeStatusText("fifth\r\n"));
+    // A failure not yet shown outlasts a good write and a new log file.
+    std::filesystem::remove(sta);
+    EXPECT_TRUE(logs->writeStatusText("sixth\r\n"));
+    logs->mnuLogOffClick();
+    logs->mnuLogOnClick();
+    EXPECT_TRUE(logs->takeStatusLogFailure());
+    EXPECT_EQ(readFile(sta), "sixth\r\n");
+
+    // A new log file: the next failure is reported again.
+    std::filesystem::remove(sta);
+    std::filesystem::create_directory(sta);
+    EXPECT_FALSE(logs->writeStatusText("seventh\r\n"));
+    EXPECT_FALSE(logs->takeStatusLogFailure()) << "shown above, nothing written since";
+    logs->mnuLogOffClick();
+    logs->mnuLogOnClick();
+    EXPECT_FALSE(logs->writeStatusText("eighth\r\n"));
+    EXPECT_TRUE(logs->takeStatusLogFailure());
+    EXPECT_TRUE(errorBoxes.empty());
+}
+
 TEST_F(LogFilesTest, ShutdownAppendsTheTrailerWithoutZipping) {
     settings.Enable_Zip = 1;
     logs->mnuLogOnClick();

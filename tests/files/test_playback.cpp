@@ -233,6 +233,44 @@ TEST_F(PlaybackTest, AKindWithoutProfileSwitchesToTheCloudHitView) {
     }
 }
 
+// A played message whose profile cannot be decoded (a sample that is not a
+// hexadecimal number) is counted and drawn as a missing-data column, played
+// over without a box or a failure report, and stepped back to as such.
+TEST_F(PlaybackTest, AnUndecodableProfileIsDrawnAsMissingDataAndPlayGoesOn) {
+    std::string bad = messageNo(2);
+    // The samples are the message's longest line.
+    size_t line = 0, longest = 0;
+    for (size_t at = 0; at < bad.size();) {
+        const size_t end = std::min(bad.find("\r\n", at), bad.size());
+        if (end - at > longest) longest = end - at, line = at;
+        at = end + 2;
+    }
+    ASSERT_GT(longest, 1000u);
+    bad.replace(line + 500, 5, "zzzzz");
+    std::string file = headerLines(start());
+    const std::string messages[] = {messageNo(1), bad, messageNo(3)};
+    for (int i = 0; i < 3; ++i) file += logRecord(addSeconds(start(), 15 * i), messages[i]);
+    menus.mnuShowMessage = true;
+    keepWindowEntries();
+    pb.openSelection(write("undecodable.dat", file + trailerLine(start())));
+
+    ASSERT_EQ(forward.size(), 3u);
+    std::vector<int16_t> valid, kinds;
+    for (const Column& c : forward) valid.push_back(c.valid), kinds.push_back(c.kind);
+    EXPECT_EQ(valid, (std::vector<int16_t>{-1, 0, -1}));
+    EXPECT_EQ(kinds, (std::vector<int16_t>{1726, 1726, 1726}));
+    EXPECT_EQ(pb.state().OfflineMsgNumber, 3);
+    EXPECT_EQ(boxes, std::vector<std::string>{kEndOfFileText});
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(windowEntries.size(), 3u);  // each message as it was played, nothing else
+    EXPECT_NE(windowEntries[1].find(bad), std::string::npos);
+
+    pb.stepBackOffline();
+    ASSERT_EQ(backward.size(), 1u);
+    EXPECT_EQ(backward[0].valid, 0);
+    EXPECT_EQ(backward[0].number, 2);
+}
+
 // --- files and selections --------------------------------------------------------
 
 TEST_F(PlaybackTest, SelectionPlaysInSortedOrderNumberingEachFileFromOne) {

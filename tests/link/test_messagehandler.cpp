@@ -319,13 +319,48 @@ TEST_F(HandlerTest, FailingHookIsReportedButPlotAndLogStillHappen) {
     EXPECT_EQ(panels.hourglass, 0);
 }
 
-TEST_F(HandlerTest, UndecodableProfileIsLoggedAndPlottedAsInvalid) {
-    handler.handleMessage(nx29Message26("zzzzz"));
-    EXPECT_NE(window.text().find("Ihme error:  9Subscript out of range"), std::string::npos);
-    EXPECT_EQ(ring.newest().Valid, 0);
-    EXPECT_EQ(history.records[1].Valid, 0);
-    EXPECT_EQ(plottedValid, 0);
-    EXPECT_EQ(logged.size(), 1u);
+// A message is reported once, with its first failure, however many of the
+// steps after it fail with it (its profile is decoded for the ring and again
+// for the history); the next message is reported again.
+TEST_F(HandlerTest, UndecodableProfileIsReportedOnceLoggedAndPlottedAsInvalid) {
+    // Entries are counted as they are put at the top of the window: two
+    // messages of this size pass the length at which the window is cut.
+    int ihme = 0, receiving = 0;
+    window.onChanged = [&] {
+        if (window.text().starts_with("Ihme error")) ++ihme;
+        if (window.text().starts_with("Receiving Error")) ++receiving;
+    };
+    const struct {
+        const char* name;
+        bool valuesFail;
+        const char* reported;
+    } cases[] = {
+        {"the profile alone", false, "Ihme error:  9Subscript out of range"},
+        {"a values panel failing before it", true, "Ihme error:  13Type mismatch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ihme = receiving = 0;
+        logged.clear();
+        history.clear();
+        road.values.onUpdate = [&](const std::string&) {
+            if (c.valuesFail) throw RuntimeError(13, "Type mismatch");
+        };
+        const std::string m = nx29Message26("zzzzz");
+        handler.handleMessage(m);
+
+        EXPECT_EQ(ihme, 1);
+        EXPECT_EQ(receiving, 1);
+        EXPECT_EQ(window.text().rfind("Receiving Error, got the following message\r\n" + m + c.reported, 0), 0u);
+        EXPECT_EQ(ring.newest().Valid, 0);
+        EXPECT_EQ(history.records[1].Valid, 0);
+        EXPECT_EQ(plottedValid, 0);
+        EXPECT_EQ(logged.size(), 1u);
+
+        handler.handleMessage(m);
+        EXPECT_EQ(ihme, 2);
+        EXPECT_EQ(receiving, 2);
+    }
 }
 
 TEST_F(HandlerTest, PlotFailureDoesNotCostTheLogWrite) {
