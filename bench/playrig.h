@@ -101,7 +101,8 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
                             [](const std::string& d) { return d; });
         st.CloudRowLow = 0;
         st.CloudRowHigh = 514;
-        // Kept as the window keeps them: three widths of its graph.
+        // Kept as the window keeps them, three screen widths: the graph
+        // stands for the screen here.
         played.resize(static_cast<int16_t>(3 * pic.width()), 0);
     }
 

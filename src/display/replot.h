@@ -82,8 +82,8 @@ public:
 
     // ReplotHistory: plots the newest `ReplotCount` records of the shown
     // columns (the played ones while a file is open, else the history),
-    // clamped to the records held, through PlotGraphColumn, yielding on the 1st, 11th, 21st
-    // ... record. It ends early when a layout pass happened during a yield or
+    // clamped to the records held, through PlotGraphColumn, yielding on the
+    // 1st, 11th, 21st ... record. It ends early when a layout pass happened during a yield or
     // when the history was emptied or resized under it. Afterwards the
     // current message's time, kind and samples per row and the value
     // captions are the live ones again. A call during a running replot does

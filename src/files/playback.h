@@ -118,14 +118,15 @@ struct PlaybackRecords {
     LinkState& link;
     ProfileRing& ring;
     GraphState& graph;
-    // Emptied with the file as the design says; playback writes nothing to it.
+    // The live messages' history: emptied with the file, never written here.
     History& history;
     // The columns played since the file was opened or rewound, kept as the
     // live road keeps its history, for the replot while the file is open:
     // the graph keeps what the file drew through a resize or a change of
-    // view. Sized by the program as the history is (with empty profiles;
-    // a record's profile is taken when it is written); a history of no
-    // capacity keeps nothing.
+    // view. A step back takes the newest out; closing the file gives their
+    // profiles back. Sized by the program as the history is (with empty
+    // profiles: a record's profile is taken when it is written); a history
+    // of no capacity keeps nothing.
     History& played;
     // mnuOpenPort, mnuShowMessage, mnuLinePlot, mnuAutoPrint, mnuExcel and
     // mnuCloudhit are read; mnuFileOpen follows the open file.
