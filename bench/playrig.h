@@ -38,6 +38,7 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
     LinkState link;
     ProfileRing ring;
     History history;
+    History played;
     MenuState menus;
     PlaybackState playbackState;
     CountingBeeper beeper;
@@ -80,6 +81,7 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
                                       .ring = ring,
                                       .graph = st,
                                       .history = history,
+                                      .played = played,
                                       .menus = menus,
                                       .state = playbackState},
                       PlaybackCollaborators{.panels = panels,
@@ -99,6 +101,9 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
                             [](const std::string& d) { return d; });
         st.CloudRowLow = 0;
         st.CloudRowHigh = 514;
+        // Kept as the window keeps them, three screen widths: the graph
+        // stands for the screen here.
+        played.resize(static_cast<int16_t>(3 * pic.width()), 0);
     }
 
     void showSkyPanel(const SkyPanelView&) override {}
@@ -116,6 +121,8 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
     void redrawAxisLabels(bool, bool) override {}
     void redrawBackscatterProfile() override {}
     void formResize() override {}
+    std::string cloudValueCaption(size_t index) const override { return values.cloudValueCaption(index); }
+    std::string cloudTextCaption(size_t index) const override { return values.cloudTextCaption(index); }
     void startClock() override {}
     void stopClock() override {}
 

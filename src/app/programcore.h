@@ -101,6 +101,9 @@ public:
     LinkState link;
     ProfileRing ring;
     History history;
+    // The columns an open off-line file drew, which the replot draws while
+    // it is open; the live history is empty then.
+    History playedHistory;
     GraphState graph;
     MenuState menuState;
 private:

@@ -72,6 +72,7 @@ void ProgramCore::buildPlayback() {
                         .ring = ring,
                         .graph = graph,
                         .history = history,
+                        .played = playedHistory,
                         .menus = menuState,
                         .state = playbackState},
         PlaybackCollaborators{.panels = panels,

@@ -60,6 +60,8 @@ public:
     void clearInstantValues() override { instant_.clearInstantValues(); }
     void plotGraphColumnBackward(const ProfileRecord& slot) override;
     void clearCloudGraph() override;
+    std::string cloudValueCaption(size_t index) const override { return instant_.cloudValueCaption(index); }
+    std::string cloudTextCaption(size_t index) const override { return instant_.cloudTextCaption(index); }
 
 private:
     InstantValues& instant_;

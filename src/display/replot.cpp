@@ -51,10 +51,11 @@ void convertStoredHeights(History& history, int16_t units) {
     }
 }
 
-HistoryReplot::HistoryReplot(History& history, TimeHeightGraph& graph, Axes& axes, GraphState& state,
-                             const Settings& settings, CurrentMessage& message, HitCaptions& captions,
-                             Waiter& waiter, Panels& panels, ReplotHooks hooks)
+HistoryReplot::HistoryReplot(History& history, PlayedColumns played, TimeHeightGraph& graph, Axes& axes,
+                             GraphState& state, const Settings& settings, CurrentMessage& message,
+                             HitCaptions& captions, Waiter& waiter, Panels& panels, ReplotHooks hooks)
     : history_(history),
+      played_(played),
       graph_(graph),
       axes_(axes),
       st_(state),
@@ -98,9 +99,12 @@ void HistoryReplot::resizeTimerTick() {
             // yield may have resized the graph.
             const long long width = graph_.picture().width();
             const long long want = (width - 5) * (static_cast<long long>(s_.Compress) + 1);
-            history_.ReplotCount = static_cast<int16_t>(replotRange(history_, want).count);
+            // Chosen anew on every pass too: a file may have been opened or
+            // closed during a yield.
+            History& records = shown();
+            records.ReplotCount = static_cast<int16_t>(replotRange(records, want).count);
             graph_.clearCloudGraph();
-            replotRecords();
+            replotRecords(records);
         } while (st_.LayoutChanged == 1);
         axes_.requestTimeLabels();
         axes_.requestHeightLabels();
@@ -118,12 +122,12 @@ void HistoryReplot::resizeTimerTick() {
 void HistoryReplot::replotHistory() {
     if (busy_) return;
     BusyFlag busy(busy_);
-    replotRecords();
+    replotRecords(shown());
 }
 
-void HistoryReplot::replotRecords() {
+void HistoryReplot::replotRecords(History& history) {
     st_.LayoutChanged = 0;
-    const ReplotRange range = replotRange(history_, history_.ReplotCount);
+    const ReplotRange range = replotRange(history, history.ReplotCount);
     if (range.count == 0) return;
     st_.PrevMessageTime = OleDate{};
 
@@ -150,14 +154,14 @@ void HistoryReplot::replotRecords() {
 
     // The count is fixed here; the loop stops when the history is emptied or
     // resized during a yield, and never reads past what it holds.
-    const int16_t capacity = history_.HistoryCapacity;
-    const size_t size = history_.records.size();
+    const int16_t capacity = history.HistoryCapacity;
+    const size_t size = history.records.size();
     int i = range.start;
     for (int k = 0; k < range.count; ++k) {
-        if (history_.HistoryIndex == 0 || history_.HistoryCapacity != capacity || history_.records.size() != size)
+        if (history.HistoryIndex == 0 || history.HistoryCapacity != capacity || history.records.size() != size)
             break;
         if (i >= capacity) i = 1;
-        const HistoryRecord& rec = history_.records[static_cast<size_t>(i)];
+        const HistoryRecord& rec = history.records[static_cast<size_t>(i)];
         msg_.MessageTime = rec.Time;
         captions_.CloudValue = {rec.Height1, rec.Height2, rec.Height3};
         captions_.lblCloudtext[0] = rec.CloudText;

@@ -158,6 +158,7 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
             }
             if (printed) {
                 links_.history.clear();
+                if (links_.played) links_.played->clear();
                 clearCloudGraph();
                 col = 0;
             } else {

@@ -42,6 +42,7 @@ struct GraphLinks {
     CloudGrid& grid;         // ToggleCloudGrid: erases a drawn grid
     const MenuState& menus;  // mnuAutoPrint
     History& history;        // emptied once a full graph went out on paper
+    History* played = nullptr;  // a played file's columns, emptied alike; none in some rigs
 };
 
 // What the graph makes happen on the window; every hook must be set.

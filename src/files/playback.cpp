@@ -1,5 +1,6 @@
 #include "files/playback.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -80,10 +81,12 @@ std::string offlineMessageWindowText(OleDate stamp, const std::string& prepared)
 
 Playback::Playback(PlaybackRecords r, PlaybackCollaborators c, PlaybackHooks hooks)
     : settings_(r.settings),
+      params_(r.params),
       current_(r.current),
       ring_(r.ring),
       graph_(r.graph),
       history_(r.history),
+      played_(r.played),
       menus_(r.menus),
       state_(r.state),
       panels_(c.panels),
@@ -213,6 +216,32 @@ bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t posit
     return true;
 }
 
+void Playback::keepPlayedColumn() {
+    History& h = played_;
+    if (h.HistoryCapacity < 2 || h.records.size() < static_cast<std::size_t>(h.HistoryCapacity) + 1) return;
+    const ProfileRecord& slot = ring_.newest();
+    HistoryRecord& rec = h.advance();
+    // The samples the graph can draw; the rest of the slot is never read.
+    const std::size_t samples =
+        std::min(slot.Profile.size(), static_cast<std::size_t>(std::max<int16_t>(params_.ProfileSamples, 0)) + 1);
+    rec.Profile.assign(slot.Profile.begin(), slot.Profile.begin() + static_cast<std::ptrdiff_t>(samples));
+    rec.Valid = slot.Valid;
+    rec.Time = current_.MessageTime;
+    rec.MsgType = current_.MsgType;
+    rec.SamplesPerRow = current_.SamplesPerRow;
+    rec.Height1 = display_.cloudValueCaption(0);
+    rec.Height2 = display_.cloudValueCaption(1);
+    rec.Height3 = display_.cloudValueCaption(2);
+    rec.CloudText = display_.cloudTextCaption(0);
+}
+
+void Playback::emptyPlayedColumns(bool release) {
+    if (release)
+        played_.resize(played_.HistoryCapacity, 0);
+    else
+        played_.clear();
+}
+
 // --- entering and leaving ---------------------------------------------------------
 
 void Playback::openOfflineFile() {
@@ -310,6 +339,7 @@ void Playback::openSelection(const std::string& fileName) {
         state_.OfflineMsgNumber = 0;
         learner_.restart();
         history_.clear();
+        emptyPlayedColumns(false);
 
         showPlaybackButtons();
         stepForwardOrThrow();
@@ -385,6 +415,7 @@ void Playback::closeOfflineFile() {
 
     state_.OfflineMsgPos.clear();
     history_.clear();
+    emptyPlayedColumns(true);
     state_.StopPlayback = -1;
     guarded([&] { excel_.closeExcelFile(); });
 }
@@ -437,6 +468,7 @@ void Playback::playOfflineFile() {
                 if (menus_.mnuShowMessage) window_.add(offlineMessageWindowText(m.stamp, m.message));
                 if (steps_.showProfile()) r = kYieldEvery;
                 steps_.plotColumn();
+                keepPlayedColumn();
             }
 
             if (r % kYieldEvery == 0) {
@@ -515,6 +547,7 @@ void Playback::stepForwardOrThrow() {
     if (!prepareOfflineMessage(settings_.CEILOMETER, m.message)) return;
     if (!takeForward(m.message, m.stamp, m.position)) return;
     steps_.plotColumn();
+    keepPlayedColumn();
     display_.redrawAxisLabels(false, false);
     display_.redrawBackscatterProfile();
     window_.add(offlineMessageWindowText(m.stamp, m.message));
@@ -530,6 +563,8 @@ void Playback::stepBackOrThrow() {
     const int16_t type = settings_.CEILOMETER;
     ring_.newest().Valid = 0;
     --state_.OfflineMsgNumber;
+    // The replot draws up to the message stepped back to.
+    played_.dropNewest();
     const int n = state_.OfflineMsgNumber;
 
     // The slot freed by the message being left takes the oldest message the
@@ -587,6 +622,7 @@ void Playback::goToStartOrThrow() {
     state_.OfflineMsgNumber = 0;
     state_.OfflineMsgPos.clear();
     history_.clear();
+    emptyPlayedColumns(false);
 
     buttonEnabled(PlaybackButton::Forward, true);
     buttonEnabled(PlaybackButton::Play, true);

@@ -128,7 +128,16 @@ struct PlaybackRecords {
     LinkState& link;
     ProfileRing& ring;
     GraphState& graph;
+    // The live messages' history: emptied with the file, never written here.
     History& history;
+    // The columns played since the file was opened or rewound, kept as the
+    // live road keeps its history, for the replot while the file is open:
+    // the graph keeps what the file drew through a resize or a change of
+    // view. A step back takes the newest out; closing the file gives their
+    // profiles back. Sized by the program as the history is (with empty
+    // profiles: a record's profile is taken when it is written); a history
+    // of no capacity keeps nothing.
+    History& played;
     // mnuOpenPort, mnuShowMessage, mnuLinePlot, mnuAutoPrint, mnuExcel and
     // mnuCloudhit are read; mnuFileOpen follows the open file.
     MenuState& menus;
@@ -197,6 +206,11 @@ private:
     // Takes an accepted, prepared message forward; false when it could not
     // be numbered (more than a file may hold) and nothing was done.
     bool takeForward(const std::string& message, OleDate stamp, int64_t position);
+    // The column just drawn from the newest ring slot, into the played columns.
+    void keepPlayedColumn();
+    // The played columns emptied, and their profiles given back when the
+    // file is let go.
+    void emptyPlayedColumns(bool release);
     void setFileOpenMark(bool checked);
     void runStoppedCommand(const std::function<void()>& command);
     void stepForwardOrThrow();
@@ -215,10 +229,12 @@ private:
     void buttonEnabled(PlaybackButton b, bool on);
 
     Settings& settings_;
+    const InstrumentParams& params_;
     CurrentMessage& current_;
     ProfileRing& ring_;
     GraphState& graph_;
     History& history_;
+    History& played_;
     MenuState& menus_;
     PlaybackState& state_;
     Panels& panels_;

@@ -21,6 +21,10 @@ public:
     // Stepping back: the ring slot as the column the graph scrolls back to.
     virtual void plotGraphColumnBackward(const ProfileRecord& slot) = 0;
     virtual void clearCloudGraph() = 0;
+    // The value captions a column is kept with for the replot: CloudValue
+    // (index 0..2) and lblCloudtext (index 0..2), as the values show them.
+    virtual std::string cloudValueCaption(size_t index) const = 0;
+    virtual std::string cloudTextCaption(size_t index) const = 0;
 };
 
 // The one-second clock (tmrClock), which stands still while a file is open.

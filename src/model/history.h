@@ -47,6 +47,12 @@ struct History {
         HistoryIndex = 0;
         HistoryWrapped = 0;
     }
+    // Steps back over the newest record, which the next advance writes again.
+    void dropNewest() {
+        if (HistoryIndex == 0) return;
+        --HistoryIndex;
+        if (HistoryIndex == 0 && HistoryWrapped != 0) HistoryIndex = static_cast<int16_t>(HistoryCapacity - 1);
+    }
 };
 
 }  // namespace nb

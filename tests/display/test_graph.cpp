@@ -45,10 +45,10 @@ struct GraphFixture : ::testing::Test {
     ValuesFrame frame;
     Axes axes{AxesPictures{nullptr, &xLabels, nullptr, nullptr, nullptr, nullptr}, st, s, msg,
               AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
-    History history;
+    History history, played;
     int axisRedraws = 0, prints = 0;
     bool printOk = true;
-    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history},
+    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history, &played},
                           GraphWindowHooks{[this] {
                                                ++prints;
                                                return printOk;
@@ -158,12 +158,16 @@ TEST_F(GraphFixture, AutomaticPrintPrintsClearsAndEmptiesTheHistory) {
     menus.mnuAutoPrint = true;
     history.HistoryIndex = 3;
     history.HistoryWrapped = -1;
+    played.HistoryIndex = 4;  // a played file's columns go with them
+    played.HistoryWrapped = -1;
     pic.fillColumnSpan(200, 0, 39, qRgb(1, 2, 3));
     st.GraphColumn = 498;
     graph.plotGraphColumn(profile, -1);
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(history.HistoryIndex, 0);
     EXPECT_EQ(history.HistoryWrapped, 0);
+    EXPECT_EQ(played.HistoryIndex, 0);
+    EXPECT_EQ(played.HistoryWrapped, 0);
     EXPECT_EQ((std::vector<std::string>{"Printing Graph", ""}), panels.actions);
     EXPECT_EQ(pic.pixel(200, 5), kWhitePx);
     EXPECT_TRUE(painted(0));
@@ -174,11 +178,13 @@ TEST_F(GraphFixture, FailedAutomaticPrintKeepsTheGraphAndTheHistory) {
     menus.mnuAutoPrint = true;
     printOk = false;
     history.HistoryIndex = 3;
+    played.HistoryIndex = 4;
     pic.fillColumnSpan(200, 0, 39, qRgb(1, 2, 3));
     st.GraphColumn = 498;
     graph.plotGraphColumn(profile, -1);
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(history.HistoryIndex, 3);
+    EXPECT_EQ(played.HistoryIndex, 4);
     EXPECT_EQ((std::vector<std::string>{"Printing Graph", ""}), panels.actions);
     // Scrolled as without automatic printing.
     const int w = pic.width(), m = graph.margin();

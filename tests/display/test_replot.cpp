@@ -45,6 +45,7 @@ struct ReplotFixture : ::testing::Test {
     FakeClock clock;
     FakeWaiter waiter{clock};
     History history;
+    History played;  // a played file's columns, drawn while mnuFileOpen is checked
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
     ValuesFrame frame;
@@ -61,8 +62,8 @@ struct ReplotFixture : ::testing::Test {
                                                if (labelsFail) throw std::runtime_error("drawing failed");
                                            }}};
     int timerStops = 0, finished = 0;
-    HistoryReplot replot{history, graph, axes, st, s, msg, captions, waiter, panels,
-                         ReplotHooks{[this] { ++timerStops; }, [this] { ++finished; }}};
+    HistoryReplot replot{history, PlayedColumns{played, menus}, graph, axes, st, s, msg, captions, waiter,
+                         panels, ReplotHooks{[this] { ++timerStops; }, [this] { ++finished; }}};
     OleDate t0 = OleDate::fromParts(2026, 3, 1, 12, 0, 0);
 
     void SetUp() override {
@@ -285,11 +286,30 @@ TEST_F(ReplotFixture, FailureStopsTheTimerAndPutsTheLiveValuesBack) {
     EXPECT_EQ(panels.hourglass, 0);
 }
 
+// While an off-line file is open the graph holds its columns, not the live
+// history's; a replot draws those, and the live history again once it is closed.
+TEST_F(ReplotFixture, WhileAFileIsOpenItsPlayedColumnsAreDrawn) {
+    fill(100, 30);
+    played = makeHistory(100, 8, s, t0);
+    for (int i = 1; i <= 8; ++i) played.records[static_cast<size_t>(i)].Profile.assign(11, s.Clouds_Limit[3]);
+    menus.mnuFileOpen = true;
+    settleAndTick();
+    EXPECT_EQ(st.GraphColumn, 8);
+    for (int k = 0; k < 8; ++k) ASSERT_EQ(classAt(k), 3) << "column " << k;
+    EXPECT_EQ(classAt(8), -1);
+    EXPECT_EQ(history.HistoryIndex, 30) << "the live history is left as it is";
+
+    menus.mnuFileOpen = false;
+    replot.resizeTimerTick();
+    expectMessages(0, 30);
+}
+
 TEST_F(ReplotFixture, MissingHookIsAConstructionError) {
-    EXPECT_THROW((HistoryReplot{history, graph, axes, st, s, msg, captions, waiter, panels, ReplotHooks{}}),
+    EXPECT_THROW((HistoryReplot{history, PlayedColumns{played, menus}, graph, axes, st, s, msg, captions, waiter,
+                                panels, ReplotHooks{}}),
                  std::invalid_argument);
-    EXPECT_THROW((HistoryReplot{history, graph, axes, st, s, msg, captions, waiter, panels,
-                                ReplotHooks{[] {}, nullptr}}),
+    EXPECT_THROW((HistoryReplot{history, PlayedColumns{played, menus}, graph, axes, st, s, msg, captions, waiter,
+                                panels, ReplotHooks{[] {}, nullptr}}),
                  std::invalid_argument);
 }
 

@@ -162,7 +162,8 @@ TEST(WindowShownE2E, WhatTheWindowShowsAfterPlayingIsAReplotOfTheMessages) {
               AxesLinks{grid, menus, frame}, AxesHooks{[] {}});
     TimeHeightGraph graph(pic, st, s, msg, w->instrumentParams(), captions, &panels,
                           GraphLinks{axes, grid, menus, history}, GraphWindowHooks{[] { return false; }, [] {}});
-    HistoryReplot replot(history, graph, axes, st, s, msg, captions, waiter, panels, ReplotHooks{[] {}, [] {}});
+    HistoryReplot replot(history, PlayedColumns{history, menus}, graph, axes, st, s, msg, captions, waiter, panels,
+                         ReplotHooks{[] {}, [] {}});
     replot.resizeTimerTick();  // records the size
     replot.resizeTimerTick();  // replots
     ASSERT_GT(st.GraphColumn, 100);

@@ -5,6 +5,7 @@
 // window that keep what they were asked. The playback, export and robustness
 // tests share it.
 #include <QTemporaryDir>
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -129,6 +130,8 @@ public:
     }
     void redrawBackscatterProfile() override {}
     void formResize() override { calls.push_back("formResize"); }
+    std::string cloudValueCaption(size_t index) const override { return cloudValues.at(index); }
+    std::string cloudTextCaption(size_t index) const override { return cloudTexts.at(index); }
 
     // ClockTimer
     void startClock() override { calls.push_back("startClock"); }
@@ -142,6 +145,7 @@ public:
     ProfileRing ring;
     GraphState graph;
     History history;
+    History played;  // keeps nothing until a test sizes it
     MenuState menus;
     PlaybackState state;
     KeyedPanels panels;
@@ -169,6 +173,8 @@ public:
     std::optional<std::string> chosen;  // the file dialog's answer
     std::function<void(const ProfileRecord&)> onColumn, onBackward;
     std::function<void(const std::string&)> onInstantValues;
+    // The value captions the display shows.
+    std::array<std::string, 3> cloudValues{"-----", "-----", "-----"}, cloudTexts;
 
     LogFiles logs{settings, menus, panels, clock, writer, starter, disk, logHooks()};
     ExcelExport excel{settings, params, current, graph, menus, state, clock, exportHooks()};
@@ -182,6 +188,7 @@ public:
                 .ring = ring,
                 .graph = graph,
                 .history = history,
+                .played = played,
                 .menus = menus,
                 .state = state};
     }

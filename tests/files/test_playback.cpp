@@ -271,6 +271,52 @@ TEST_F(PlaybackTest, AnUndecodableProfileIsDrawnAsMissingDataAndPlayGoesOn) {
     EXPECT_EQ(backward[0].number, 2);
 }
 
+// The columns a file plays are kept for the replot the way the live road
+// keeps its history, one record per drawn column with what it was drawn
+// from; a step back takes the newest out, and rewinding and closing empty
+// them. The live history is never written.
+TEST_F(PlaybackTest, PlayedColumnsAreKeptForTheReplotWhileTheFileIsOpen) {
+    played.resize(20, 0);  // records 1 .. 19
+    history.resize(20, 0);
+    cloudValues = {"01200", "00340", "-----"};
+    cloudTexts = {"Cloud Height 1", "", ""};
+    pb.openSelection(write("a.dat", logFile(25)));
+    ASSERT_EQ(forward.size(), 25u);
+    EXPECT_EQ(history.HistoryIndex, 0);
+    EXPECT_EQ(played.HistoryWrapped, -1);
+    ASSERT_EQ(played.HistoryIndex, 6);
+    const auto samples = static_cast<std::size_t>(params.ProfileSamples) + 1;
+    auto expectKept = [&](int message, int index) {
+        const HistoryRecord& r = played.records[static_cast<std::size_t>(index)];
+        const Column& c = forward[static_cast<std::size_t>(message - 1)];
+        EXPECT_EQ(r.Time, c.time) << message;
+        EXPECT_EQ(r.MsgType, c.kind) << message;
+        EXPECT_EQ(r.Valid, c.valid) << message;
+        ASSERT_EQ(r.Profile.size(), samples) << message;
+        EXPECT_TRUE(std::equal(r.Profile.begin(), r.Profile.end(), c.profile.begin())) << message;
+        EXPECT_EQ(r.Height1, "01200");
+        EXPECT_EQ(r.Height2, "00340");
+        EXPECT_EQ(r.CloudText, "Cloud Height 1");
+    };
+    for (int message = 7; message <= 25; ++message) expectKept(message, (message - 1) % 19 + 1);
+
+    pb.stepBackOffline();
+    pb.stepBackOffline();
+    EXPECT_EQ(played.HistoryIndex, 4) << "up to the message stepped back to";
+    pb.stepForwardOffline();
+    EXPECT_EQ(played.HistoryIndex, 5);
+    expectKept(24, 5);
+
+    pb.goToStartOfFile();
+    EXPECT_EQ(played.HistoryIndex, 1) << "rewound to the first message";
+    EXPECT_EQ(played.HistoryWrapped, 0);
+    pb.closeOfflineFile();
+    EXPECT_EQ(played.HistoryIndex, 0);
+    EXPECT_EQ(played.HistoryCapacity, 20);
+    EXPECT_LE(played.records[1].Profile.size(), 1u) << "their profiles are given back";
+    EXPECT_EQ(history.HistoryIndex, 0);
+}
+
 // --- files and selections --------------------------------------------------------
 
 TEST_F(PlaybackTest, SelectionPlaysInSortedOrderNumberingEachFileFromOne) {
