@@ -60,19 +60,6 @@ struct Graph {
 
 Graph graphOf(MainWindow& w) { return {w.graphCanvas().image().copy(), w.core().graph.GraphColumn}; }
 
-// Columns of the graph that carry paint above the bottom ticks (the cursor
-// and missing-data marks live in the lowest six rows).
-int paintedColumns(const QImage& img) {
-    int columns = 0;
-    for (int x = 0; x < img.width(); ++x)
-        for (int y = 0; y + 6 < img.height(); ++y)
-            if (img.pixel(x, y) != qRgb(255, 255, 255)) {
-                ++columns;
-                break;
-            }
-    return columns;
-}
-
 // Where `shown` differs from `played` once their newest columns stand one
 // above the other, empty when nowhere. A replot keeps five columns free at
 // the right where playing keeps the graph's margin, so it may stand up to
@@ -90,8 +77,8 @@ std::string differenceAtTheNewest(const Graph& shown, const Graph& played) {
         for (int y = 0; y < played.image.height(); ++y)
             if (shown.image.pixel(x, y) != played.image.pixel(x + shift, y))
                 return "column " + std::to_string(x) + " row " + std::to_string(y) + " (painted columns " +
-                       std::to_string(paintedColumns(shown.image)) + " of " +
-                       std::to_string(paintedColumns(played.image)) + ")";
+                       std::to_string(testutil::paintedColumns(shown.image)) + " of " +
+                       std::to_string(testutil::paintedColumns(played.image)) + ")";
     return {};
 }
 
@@ -142,7 +129,7 @@ protected:
         EXPECT_TRUE(replotSettled(*w));
         EXPECT_EQ(w->core().menuState.mnuCloudhit, hits) << "no message may switch the view of the reference";
         Graph g = graphOf(*w);
-        EXPECT_GE(paintedColumns(g.image), std::min(count, g.image.width() - 10)) << "every message paints";
+        EXPECT_GE(testutil::paintedColumns(g.image), std::min(count, g.image.width() - 10)) << "every message paints";
         w->playback().closeOfflineFile();
         boxes.clear();
         return g;
@@ -243,7 +230,7 @@ TEST_P(OperatorDetour, TheGraphKeepsThePlayedColumns) {
     openThroughTheMenu(*w, file);
     ASSERT_EQ(boxes, std::vector<std::string>{"End of file"});
     ASSERT_TRUE(replotSettled(*w));
-    ASSERT_GE(paintedColumns(w->graphCanvas().image()), kCount);
+    ASSERT_GE(testutil::paintedColumns(w->graphCanvas().image()), kCount);
 
     auto resize = [&] {
         const int width = w->graphCanvas().width();

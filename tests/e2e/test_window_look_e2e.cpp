@@ -23,19 +23,6 @@ using namespace nb;
 
 namespace {
 
-// Columns of the graph that carry paint above the bottom ticks (the cursor
-// and missing-data marks live in the lowest six rows).
-int paintedColumns(const QImage& img) {
-    int columns = 0;
-    for (int x = 0; x < img.width(); ++x)
-        for (int y = 0; y + 6 < img.height(); ++y)
-            if (img.pixel(x, y) != qRgb(255, 255, 255)) {
-                ++columns;
-                break;
-            }
-    return columns;
-}
-
 class LiveWindow : public ::testing::Test, protected testutil::WindowRig {
 protected:
     void SetUp() override {
@@ -90,14 +77,14 @@ TEST_P(GraphComesBack, TheIntensityGraphShowsTheHistoryAgain) {
         send(*w, sim::buildMessage(29, 1726, o));
     }
     ASSERT_TRUE(testutil::waitUntil([&] { return replotSettled(*w); }));
-    const int painted = paintedColumns(w->graphCanvas().image());
+    const int painted = testutil::paintedColumns(w->graphCanvas().image());
     ASSERT_GE(painted, kMessages - 2) << "every message paints its column";
 
     if (GetParam() == Detour::ThroughTheSplitView) {
         trigger(*w, "mnuSplitScreen");
         // The split view shows the history in its narrower graph first.
         ASSERT_TRUE(testutil::waitUntil(
-            [&] { return replotSettled(*w) && paintedColumns(w->graphCanvas().image()) >= painted; }));
+            [&] { return replotSettled(*w) && testutil::paintedColumns(w->graphCanvas().image()) >= painted; }));
         trigger(*w, "mnuLinePlot");
     } else {
         trigger(*w, "mnuLinePlot");
@@ -108,8 +95,8 @@ TEST_P(GraphComesBack, TheIntensityGraphShowsTheHistoryAgain) {
     ASSERT_TRUE(testutil::waitUntil([&] { return replotSettled(*w); }));
 
     trigger(*w, "mnuPoints");
-    EXPECT_TRUE(testutil::waitUntil([&] { return paintedColumns(w->graphCanvas().image()) >= painted; }))
-        << "painted columns: " << paintedColumns(w->graphCanvas().image()) << " of " << painted;
+    EXPECT_TRUE(testutil::waitUntil([&] { return testutil::paintedColumns(w->graphCanvas().image()) >= painted; }))
+        << "painted columns: " << testutil::paintedColumns(w->graphCanvas().image()) << " of " << painted;
     EXPECT_EQ(w->history().HistoryIndex, kMessages) << "the history itself was never touched";
 }
 

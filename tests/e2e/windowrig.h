@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QSize>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -108,6 +109,19 @@ inline std::string recordedFile(int count, OleDate start) {
         bytes += logRecord(t, recordedMessage(n));
     }
     return bytes + trailerLine(t);
+}
+
+// Columns of a graph that carry paint above the bottom ticks (the cursor
+// and missing-data marks live in the lowest six rows).
+inline int paintedColumns(const QImage& img) {
+    int columns = 0;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y + 6 < img.height(); ++y)
+            if (img.pixel(x, y) != qRgb(255, 255, 255)) {
+                ++columns;
+                break;
+            }
+    return columns;
 }
 
 }  // namespace nb::testutil
