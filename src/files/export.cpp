@@ -130,10 +130,19 @@ void appendExportRow(std::string& out, const std::string& message, OleDate stamp
     out += ',';
     if (p.PosSignalSum >= 1) appendField(out, message, static_cast<long>(p.PosSignalSum) + signalSumOffset(kind), 3);
     out += ',';  // the empty field under "Feets" / "Meters"
-    for (int i = range.first; i <= range.last; ++i) {
+    // Only the entries the message's own decode wrote are its samples. Above
+    // them the slot still holds what an earlier message left there (a raw
+    // message writes none; a profile that could not be decoded, drawn as
+    // missing data, counts as none): those fields stay empty, so the columns
+    // keep their places and the missing data reads as missing, not as
+    // another message's numbers.
+    const int own = std::min<int>(range.last, slot.LastDecodedEntry);
+    for (int i = range.first; i <= own; ++i) {
         out += ',';
         appendNumber(out, slot.Profile[static_cast<std::size_t>(i)]);
     }
+    const int emptyFrom = std::max(range.first, own + 1);
+    if (emptyFrom <= range.last) out.append(static_cast<std::size_t>(range.last - emptyFrom + 1), ',');
     out += kCrLf;
 }
 

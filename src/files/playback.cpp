@@ -581,7 +581,7 @@ void Playback::stepBackOrThrow() {
             const Identification id = steps_.identification(text);
             ProfileRecord& slot = ring_.newest();
             if (id.kind != -1) slot.Valid = -1;
-            if (!steps_.decode(text, id, slot.Profile)) slot.Valid = 0;
+            if (!steps_.decodeInto(text, id, slot)) slot.Valid = 0;
         }
     }
 

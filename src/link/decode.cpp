@@ -59,6 +59,11 @@ constexpr std::array<int8_t, 256> kHexDigit = makeHexTable();
 
 inline int hexDigit(char c) { return kHexDigit[static_cast<unsigned char>(c)]; }
 
+// The last entry a decode may write into `destSize` entries.
+inline long decodeLimit(int16_t profileSamples, std::size_t destSize) {
+    return std::min<long>(profileSamples, static_cast<long>(destSize) - 1);
+}
+
 // The characters of 1-based `pos`, at most `len` of them, as a view into the
 // text: empty past the end, shortened at the end, like the string helper
 // `mid` but without a copy per sample.
@@ -112,12 +117,19 @@ int32_t readOlderHexField(std::string_view field) {
     return static_cast<int16_t>(value);
 }
 
+int lastDecodedEntry(int16_t kind, int16_t profileSamples, std::size_t destSize) {
+    if (kind == 99) return -1;
+    const long limit = std::max(decodeLimit(profileSamples, destSize), -1L);
+    if (kind == 3 || kind == 4) return static_cast<int>(std::min(limit, 127L));
+    return static_cast<int>(limit);
+}
+
 bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t kind, int16_t type,
                    int16_t profileSamples) {
     // The last entry this decode may write: a layout longer than the
     // destination (a 1540-sample message while a 1500-sample type is chosen)
     // loses its surplus rather than running off the end.
-    const long limit = std::min<long>(profileSamples, static_cast<long>(dest.size()) - 1);
+    const long limit = decodeLimit(profileSamples, dest.size());
     auto put = [&](long k, int32_t v) {
         if (k >= 0 && k <= limit) dest[static_cast<size_t>(k)] = v;
     };

@@ -37,7 +37,7 @@ Identification MessageSteps::intoNextSlot(std::string_view text, const std::stri
     ProfileRecord& slot = ring_.newest();
     slot.Valid = id.kind != -1 ? -1 : 0;
     const bool decoded = run(message, [&] {
-        if (decode(text, id, slot.Profile)) return;
+        if (decodeInto(text, id, slot)) return;
         slot.Valid = 0;
         if (road_.failures) throw RuntimeError(kErrSubscript, "Subscript out of range");
     });
@@ -71,6 +71,15 @@ void MessageSteps::showInstantValues(const Identification& id, const std::string
 bool MessageSteps::decode(std::string_view text, const Identification& id, std::span<int32_t> dest) const {
     return decodeProfile(text.substr(id.dataStart, id.dataSize), dest, id.kind, settings_.CEILOMETER,
                          params_.ProfileSamples);
+}
+
+bool MessageSteps::decodeInto(std::string_view text, const Identification& id, ProfileRecord& slot) const {
+    // Before the decode has gone through, nothing in the slot is this message's.
+    slot.LastDecodedEntry = -1;
+    if (!decode(text, id, slot.Profile)) return false;
+    slot.LastDecodedEntry =
+        static_cast<int16_t>(lastDecodedEntry(id.kind, params_.ProfileSamples, slot.Profile.size()));
+    return true;
 }
 
 bool MessageSteps::showProfile() {

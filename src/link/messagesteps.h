@@ -107,6 +107,9 @@ public:
     // DecodeProfile of the data part of `text` into `dest`; false when a
     // field could not be read.
     bool decode(std::string_view text, const Identification& id, std::span<int32_t> dest) const;
+    // The same into a profile-ring slot, which then records how far its
+    // entries are this message's own (LastDecodedEntry; none on failure).
+    bool decodeInto(std::string_view text, const Identification& id, ProfileRecord& slot) const;
 
     // RedrawBackscatterProfile when the profile plot is shown (mnuLinePlot);
     // true when it was redrawn.

@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,8 +88,9 @@ protected:
 
     std::string path(const std::string& name) const { return dir.path().toStdString() + "/" + name; }
 
-    // Identifies and decodes `message` as playback does, leaving the kind and
-    // samples per row in `current`.
+    // Identifies and decodes `message` as playback does, the slot knowing
+    // which of its entries the message wrote, and leaves the kind and samples
+    // per row in `current`.
     ProfileRecord decoded(const std::string& message) {
         const Identification id =
             identifyMessage(message, settings.CEILOMETER, settings.Start_Of_Information, current.SamplesPerRow);
@@ -95,7 +98,9 @@ protected:
         current.SamplesPerRow = id.samplesPerRow;
         ProfileRecord r;
         r.Valid = -1;
-        decodeProfile(id.dataPart, r.Profile, id.kind, settings.CEILOMETER, params.ProfileSamples);
+        if (decodeProfile(id.dataPart, r.Profile, id.kind, settings.CEILOMETER, params.ProfileSamples))
+            r.LastDecodedEntry =
+                static_cast<int16_t>(lastDecodedEntry(id.kind, params.ProfileSamples, r.Profile.size()));
         return r;
     }
 
@@ -517,6 +522,166 @@ TEST(ExportPlayback, EveryRowIsOneLineWithTheHeadingsColumns) {
         const auto sky = splitFields(lines[6]);
         EXPECT_EQ(std::vector<std::string>(sky.begin() + 2, sky.begin() + 8),
                   (std::vector<std::string>{"1", "06720", "/////", "/////", "", ""}));
+    }
+}
+
+// The samples a row must carry for a played message: its profile decoded
+// afresh into an empty destination, as the row's heading range reads it.
+std::array<int32_t, kProfileEntries> ownProfile(int16_t type, const std::string& message, int16_t profileSamples,
+                                                int16_t startOfInformation) {
+    std::string buffer;
+    const std::string_view text = identificationText(type, message, buffer);
+    const Identification id = identifyMessage(text, type, startOfInformation, 1.0);
+    std::array<int32_t, kProfileEntries> profile{};
+    decodeProfile(id.dataPart, profile, id.kind, type, profileSamples);
+    return profile;
+}
+
+// A message whose profile cannot be decoded is drawn as missing data and
+// playback goes on; its ring slot still holds the samples of the message that
+// used it thirty messages earlier (from the failing sample on). Its row keeps
+// its own date, time, status, heights and signal sum and the heading's
+// columns, with every sample field empty; the rows around it are untouched.
+TEST(ExportPlayback, AnUndecodableProfileExportsItsRowWithEmptySamples) {
+    testutil::PlaybackRig rig;
+    rig.graph.BackRowLow = 0;
+    const InstrumentParams& p = rig.params;
+    const OleDate t0 = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
+    constexpr std::size_t kBad = 35;  // message 36: the ring has wrapped
+    std::vector<std::string> messages;
+    std::string log = headerLines(t0);
+    for (std::size_t i = 0; i < 40; ++i) {
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(i + 1);
+        messages.push_back(sim::buildMessage(kNX29, 1726, o));
+        if (i == kBad) {
+            // A sample a hundred or so into the profile line that is no number.
+            std::string& bad = messages.back();
+            std::size_t line = 0, longest = 0;
+            for (std::size_t at = 0; at < bad.size();) {
+                const std::size_t end = std::min(bad.find("\r\n", at), bad.size());
+                if (end - at > longest) longest = end - at, line = at;
+                at = end + 2;
+            }
+            ASSERT_GT(longest, 1000u);
+            bad.replace(line + 500, 5, "zzzzz");
+        }
+        log += logRecord(addSeconds(t0, 15LL * static_cast<long long>(i)), messages.back());
+    }
+    rig.write("U.DAT", log + trailerLine(t0));
+
+    rig.menus.mnuExcel = true;
+    rig.pb.openSelection(rig.path("U.DAT"));
+    ASSERT_EQ(rig.pb.state().OfflineMsgNumber, 40);
+    rig.pb.closeOfflineFile();
+    EXPECT_TRUE(rig.errors.empty());
+    EXPECT_EQ(rig.boxes, std::vector<std::string>{kEndOfFileText});
+
+    const auto lines = splitLines(testutil::readFile(rig.path("U.txt")));
+    ASSERT_EQ(lines.size(), 3u + 2u + messages.size() + 1u);
+    const std::size_t columns = splitFields(lines[3]).size();
+    ASSERT_EQ(columns, 8u + 1541u);  // samples 0 .. 1540
+    ASSERT_EQ(splitFields(lines[4]).size(), columns);
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string& msg = messages[i];
+        const auto fields = splitFields(lines[5 + i]);
+        ASSERT_EQ(fields.size(), columns);
+        const OleDate stamp = addSeconds(t0, 15LL * static_cast<long long>(i));
+        EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 8),
+                  (std::vector<std::string>{formatDayMonth(stamp), formatTime(stamp),
+                                            mid(msg, p.PosDetectionStatus, 1), mid(msg, p.PosHeight1, 5),
+                                            mid(msg, p.PosHeight2, 5), mid(msg, p.PosHeight3, 5),
+                                            mid(msg, p.PosSignalSum + 42, 3), ""}));
+        if (i == kBad) {
+            for (std::size_t k = 8; k < columns; ++k) ASSERT_EQ(fields[k], "") << "sample " << k - 8;
+            continue;
+        }
+        const auto profile = ownProfile(kNX29, msg, p.ProfileSamples, rig.settings.Start_Of_Information);
+        for (std::size_t k = 0; k <= 1540; ++k)
+            ASSERT_EQ(fields[8 + k], std::to_string(profile[k])) << "sample " << k;
+    }
+}
+
+// A row carries only the samples the message's own decode wrote; a field the
+// message has no sample for is empty, never the number an earlier message
+// left in the ring slot. Each case plays thirty earlier messages first
+// (export off), so every slot holds an earlier message's profile, then the
+// message under test with the export on.
+TEST(ExportPlayback, RowsCarryOnlyTheMessagesOwnSamples) {
+    // A newer-family message that no kind fits: its id made unknown.
+    auto unknownKind = [](std::string m) { return m.replace(7, 2, "77"); };
+    const struct Case {
+        const char* what;
+        int16_t earlierType;
+        int earlierKind;
+        int16_t type;
+        int kind;
+        std::function<std::string(std::string)> change;  // made of the built message
+        int16_t backRowLow, backRowHigh;
+        int16_t expectKind;
+        int ownLast;  // the last sample with a number; -1 none
+    } cases[] = {
+        {"a raw message writes no profile", kKR90, 46, kKR90, 99, nullptr, 0, 751, 99, -1},
+        {"a raw message writes no profile", kKR30, 23, kKR30, 99, nullptr, 0, 255, 99, -1},
+        {"a raw message writes no profile", kKR15, 4, kKR15, 99, nullptr, 0, 128, 99, -1},
+        {"the cloud bitmap ends at cell 127", kKR90, 46, kKR15, 4, nullptr, 0, 128, 4, 127},
+        {"the cloud bitmap ends at cell 127", kKR15, 4, kKR15, 3, nullptr, 100, 128, 3, 127},
+        // As before: these write every sample of the range themselves.
+        {"no profile, sample 0 from its first line", kNX29, 1726, kNX29, 1725, nullptr, 0, 514, 1725, 0},
+        {"not identified: zeros by its layout", kNX29, 1726, kNX29, 1726, unknownKind, 0, 514, -1, 514},
+        {"sixteen lines, zeros above them", kKR90, 46, kKR90, 15, nullptr, 0, 751, 15, 751},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", type " + std::to_string(c.type) + " kind " + std::to_string(c.kind));
+        testutil::PlaybackRig rig(c.earlierType);
+        const OleDate t0 = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
+        std::string earlier = headerLines(t0);
+        for (int i = 0; i < kRingSlots; ++i) {
+            sim::MessageOptions o;
+            o.seed = static_cast<uint32_t>(i + 1);
+            const std::string m = sim::buildMessage(c.earlierType, c.earlierKind, o);
+            ASSERT_FALSE(m.empty());
+            earlier += logRecord(addSeconds(t0, 15LL * i), m);
+        }
+        rig.write("E.DAT", earlier + trailerLine(t0));
+        rig.pb.openSelection(rig.path("E.DAT"));
+        ASSERT_EQ(rig.pb.state().OfflineMsgNumber, kRingSlots);
+        rig.pb.closeOfflineFile();
+        if (c.type != c.earlierType) rig.useType(c.type);  // as the type dialog leaves the ring
+
+        sim::MessageOptions o;
+        o.seed = 99;
+        std::string msg = sim::buildMessage(c.type, c.kind, o);
+        ASSERT_FALSE(msg.empty());
+        if (c.change) msg = c.change(msg);
+        const OleDate stamp = addSeconds(t0, 3600);
+        rig.write("M.DAT", headerLines(stamp) + logRecord(stamp, msg) + trailerLine(stamp));
+        rig.graph.BackRowLow = c.backRowLow;
+        rig.graph.BackRowHigh = c.backRowHigh;
+        rig.menus.mnuExcel = true;
+        rig.pb.openSelection(rig.path("M.DAT"));
+        ASSERT_EQ(rig.current.MsgType, c.expectKind);
+        rig.pb.closeOfflineFile();
+        EXPECT_TRUE(rig.errors.empty());
+
+        const auto lines = splitLines(testutil::readFile(rig.path("M.txt")));
+        ASSERT_EQ(lines.size(), 3u + 2u + 1u + 1u);
+        const ExportRange range = exportSampleRange(c.expectKind, rig.graph, rig.params);
+        const std::size_t columns = 8u + static_cast<std::size_t>(range.last - range.first + 1);
+        EXPECT_EQ(splitFields(lines[3]).size(), columns);
+        const auto fields = splitFields(lines[5]);
+        ASSERT_EQ(fields.size(), columns);
+        EXPECT_EQ(fields[0], formatDayMonth(stamp));
+        EXPECT_EQ(fields[1], formatTime(stamp));
+        const auto profile = ownProfile(c.type, msg, rig.params.ProfileSamples, rig.settings.Start_Of_Information);
+        int wrong = -1;  // the first sample field that is not as it should be
+        for (int k = range.first; k <= range.last && wrong < 0; ++k) {
+            const std::string want = k <= c.ownLast ? std::to_string(profile[static_cast<std::size_t>(k)]) : "";
+            if (fields[8 + static_cast<std::size_t>(k - range.first)] != want) wrong = k;
+        }
+        EXPECT_EQ(wrong, -1) << "sample " << wrong << " reads \""
+                             << (wrong < 0 ? "" : fields[8 + static_cast<std::size_t>(wrong - range.first)]) << "\"";
     }
 }
 

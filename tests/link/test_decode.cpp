@@ -255,3 +255,40 @@ TEST(Decode, AnyKindOnTruncatedDataStaysInBounds) {
                 EXPECT_EQ(buffer[30], kUntouched) << kind << ' ' << type << ' ' << length;
             }
 }
+
+// lastDecodedEntry names exactly the entries a successful decode writes: all
+// of them up to it, none above (where an earlier message's samples stay).
+TEST(Decode, LastDecodedEntryEndsWhatTheDecodeWrote) {
+    const struct {
+        int16_t type, samples;  // the type's ProfileSamples
+        std::vector<int16_t> kinds;
+    } types[] = {
+        {kKR90, 751, {-1, 2, 15, 16, 23, 46, 60, 61, 99}},
+        {kKR30, 255, {-1, 2, 15, 23, 99}},
+        {kKR15, 128, {-1, 3, 4, 99}},
+        {kNX17, 1500, {-1, 1711, 1712, 1713, 1715, 1716, 1718, 1725}},
+        {kNX29, 1540, {-1, 1721, 1722, 1723, 1724, 1725, 1726, 1728}},
+        {kMV66, 2048, {-1, 38, 39, 66}},
+    };
+    // Hexadecimal digits throughout, so that every reader reads every sample.
+    std::string data;
+    while (data.size() < 9000) data += "0123456789abcdef";
+    for (const auto& t : types)
+        for (int16_t kind : t.kinds)
+            for (std::size_t size : {std::size_t{kProfileEntries}, std::size_t{1501}, std::size_t{100}}) {
+                SCOPED_TRACE(std::to_string(t.type) + " kind " + std::to_string(kind) + " into " +
+                             std::to_string(size));
+                std::vector<int32_t> p(size, kUntouched);
+                ASSERT_TRUE(decodeProfile(data, p, kind, t.type, t.samples));
+                const int last = lastDecodedEntry(kind, t.samples, size);
+                int firstUntouched = -1, lastWritten = -1;
+                for (std::size_t i = 0; i < size; ++i) {
+                    if (p[i] != kUntouched)
+                        lastWritten = static_cast<int>(i);
+                    else if (firstUntouched < 0)
+                        firstUntouched = static_cast<int>(i);
+                }
+                EXPECT_EQ(lastWritten, last);
+                EXPECT_EQ(firstUntouched, last + 1 < static_cast<int>(size) ? last + 1 : -1);
+            }
+}
