@@ -49,7 +49,8 @@ void runRoad(benchmark::State& state, const Road& road, int16_t expectedKind) {
         const std::string data = m.substr(static_cast<size_t>(h - 1));
         if (isNewerFamily(road.type)) ok = ok && newerFamilyCrcOk(data);
         const Identification id = identifyMessage(" " + data, road.type, 87, spr);
-        ok = ok && decodeProfile(id.dataPart, profile.Profile, id.kind, road.type, road.params.ProfileSamples);
+        ok = ok &&
+             decodeProfile(id.dataPart, profile.Profile, id.kind, road.type, road.params.ProfileSamples).has_value();
         if (!ok || id.kind != expectedKind) {
             state.SkipWithError("message not accepted");
             break;

@@ -152,7 +152,7 @@ void digestMixedFile(const QTemporaryDir& dir, int16_t type) {
             const Identification id = identifyMessage(message, type, 87, samplesPerRow);
             samplesPerRow = id.samplesPerRow;
             std::fill(profile.begin(), profile.end(), 0x5a5a5a5a);
-            const bool ok = decodeProfile(id.dataPart, profile, id.kind, type, 2048);
+            const bool ok = decodeProfile(id.dataPart, profile, id.kind, type, 2048).has_value();
             one.value(id.kind);
             one.text(id.dataPart);
             one.text(id.panelText);

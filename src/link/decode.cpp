@@ -59,11 +59,6 @@ constexpr std::array<int8_t, 256> kHexDigit = makeHexTable();
 
 inline int hexDigit(char c) { return kHexDigit[static_cast<unsigned char>(c)]; }
 
-// The last entry a decode may write into `destSize` entries.
-inline long decodeLimit(int16_t profileSamples, std::size_t destSize) {
-    return std::min<long>(profileSamples, static_cast<long>(destSize) - 1);
-}
-
 // The characters of 1-based `pos`, at most `len` of them, as a view into the
 // text: empty past the end, shortened at the end, like the string helper
 // `mid` but without a copy per sample.
@@ -117,24 +112,17 @@ int32_t readOlderHexField(std::string_view field) {
     return static_cast<int16_t>(value);
 }
 
-int lastDecodedEntry(int16_t kind, int16_t profileSamples, std::size_t destSize) {
-    if (kind == 99) return -1;
-    const long limit = std::max(decodeLimit(profileSamples, destSize), -1L);
-    if (kind == 3 || kind == 4) return static_cast<int>(std::min(limit, 127L));
-    return static_cast<int>(limit);
-}
-
-bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t kind, int16_t type,
-                   int16_t profileSamples) {
+std::optional<int> decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t kind, int16_t type,
+                                 int16_t profileSamples) {
     // The last entry this decode may write: a layout longer than the
     // destination (a 1540-sample message while a 1500-sample type is chosen)
     // loses its surplus rather than running off the end.
-    const long limit = decodeLimit(profileSamples, dest.size());
+    const long limit = std::min<long>(profileSamples, static_cast<long>(dest.size()) - 1);
     auto put = [&](long k, int32_t v) {
         if (k >= 0 && k <= limit) dest[static_cast<size_t>(k)] = v;
     };
 
-    if (kind == 99) return true;
+    if (kind == 99) return -1;
 
     if (kind == 3 || kind == 4) {
         for (int i = 1; i <= 64; ++i) {
@@ -143,7 +131,7 @@ bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t k
             put(2L * i - 2, (d & 0xC) ? 1000 : 0);
             put(2L * i - 1, (d & 0x3) ? 1000 : 0);
         }
-        return true;
+        return static_cast<int>(std::clamp(limit, -1L, 127L));
     }
 
     const Layout lay = layoutOf(kind);
@@ -162,16 +150,16 @@ bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t k
             const char* p = dataPart.data() + offset;
             int32_t* out = dest.data();
             for (; k < last; ++k, p += 5) {
-                if (!readNewerSample(std::string_view(p, 5), out[k])) return false;
+                if (!readNewerSample(std::string_view(p, 5), out[k])) return std::nullopt;
             }
         }
         for (; k < last; ++k) {
             int32_t value = 0;
-            if (!readNewerSample(fieldAt(dataPart, offset + 1 + k * lay.width, lay.width), value)) return false;
+            if (!readNewerSample(fieldAt(dataPart, offset + 1 + k * lay.width, lay.width), value)) return std::nullopt;
             dest[static_cast<size_t>(k)] = value;
         }
         for (long i = k; i <= limit; ++i) dest[static_cast<size_t>(i)] = 0;
-        return true;
+        return static_cast<int>(std::max(limit, -1L));
     }
 
     for (int line = 0; line <= lay.lastLine; ++line) {
@@ -182,9 +170,9 @@ bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t k
             const std::string_view field = fieldAt(dataPart, pos, lay.width);
             int32_t value = 0;
             if (newerReader) {
-                if (!readNewerSample(field, value)) return false;
+                if (!readNewerSample(field, value)) return std::nullopt;
             } else if (characterCodes) {
-                if (field.empty()) return false;  // data part too short
+                if (field.empty()) return std::nullopt;  // data part too short
                 value = (static_cast<unsigned char>(field[0]) - 32) * 20;
             } else {
                 value = readOlderHexField(field);
@@ -213,7 +201,7 @@ bool decodeProfile(std::string_view dataPart, std::span<int32_t> dest, int16_t k
     }
 
     for (long i = k; i <= limit; ++i) dest[static_cast<size_t>(i)] = 0;
-    return true;
+    return static_cast<int>(std::max(limit, -1L));
 }
 
 }  // namespace nb

@@ -68,18 +68,21 @@ void MessageSteps::showInstantValues(const Identification& id, const std::string
     if (id.kind != 66) values_.updateInstantValues(message);
 }
 
-bool MessageSteps::decode(std::string_view text, const Identification& id, std::span<int32_t> dest) const {
+std::optional<int> MessageSteps::decodeProfileOf(std::string_view text, const Identification& id,
+                                                 std::span<int32_t> dest) const {
     return decodeProfile(text.substr(id.dataStart, id.dataSize), dest, id.kind, settings_.CEILOMETER,
                          params_.ProfileSamples);
 }
 
+bool MessageSteps::decode(std::string_view text, const Identification& id, std::span<int32_t> dest) const {
+    return decodeProfileOf(text, id, dest).has_value();
+}
+
 bool MessageSteps::decodeInto(std::string_view text, const Identification& id, ProfileRecord& slot) const {
-    // Before the decode has gone through, nothing in the slot is this message's.
-    slot.LastDecodedEntry = -1;
-    if (!decode(text, id, slot.Profile)) return false;
-    slot.LastDecodedEntry =
-        static_cast<int16_t>(lastDecodedEntry(id.kind, params_.ProfileSamples, slot.Profile.size()));
-    return true;
+    // A profile that could not be decoded counts as none of the message's own.
+    const std::optional<int> last = decodeProfileOf(text, id, slot.Profile);
+    slot.LastDecodedEntry = static_cast<int16_t>(last.value_or(-1));
+    return last.has_value();
 }
 
 bool MessageSteps::showProfile() {

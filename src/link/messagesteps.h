@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <exception>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -118,6 +119,9 @@ public:
     void plotColumn();
 
 private:
+    // The decode of the data part: the last entry written, none on failure.
+    std::optional<int> decodeProfileOf(std::string_view text, const Identification& id,
+                                       std::span<int32_t> dest) const;
     bool run(const std::string& message, auto&& f) { return runStep(road_.failures, message, f); }
 
     const Settings& settings_;

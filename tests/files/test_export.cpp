@@ -98,9 +98,9 @@ protected:
         current.SamplesPerRow = id.samplesPerRow;
         ProfileRecord r;
         r.Valid = -1;
-        if (decodeProfile(id.dataPart, r.Profile, id.kind, settings.CEILOMETER, params.ProfileSamples))
-            r.LastDecodedEntry =
-                static_cast<int16_t>(lastDecodedEntry(id.kind, params.ProfileSamples, r.Profile.size()));
+        if (const auto last =
+                decodeProfile(id.dataPart, r.Profile, id.kind, settings.CEILOMETER, params.ProfileSamples))
+            r.LastDecodedEntry = static_cast<int16_t>(*last);
         return r;
     }
 

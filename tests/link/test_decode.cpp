@@ -256,9 +256,10 @@ TEST(Decode, AnyKindOnTruncatedDataStaysInBounds) {
             }
 }
 
-// lastDecodedEntry names exactly the entries a successful decode writes: all
-// of them up to it, none above (where an earlier message's samples stay).
-TEST(Decode, LastDecodedEntryEndsWhatTheDecodeWrote) {
+// The last entry a successful decode names is exactly where what it wrote
+// ends: all entries up to it, none above (where an earlier message's samples
+// stay).
+TEST(Decode, TheLastEntryItNamesEndsWhatTheDecodeWrote) {
     const struct {
         int16_t type, samples;  // the type's ProfileSamples
         std::vector<int16_t> kinds;
@@ -279,8 +280,9 @@ TEST(Decode, LastDecodedEntryEndsWhatTheDecodeWrote) {
                 SCOPED_TRACE(std::to_string(t.type) + " kind " + std::to_string(kind) + " into " +
                              std::to_string(size));
                 std::vector<int32_t> p(size, kUntouched);
-                ASSERT_TRUE(decodeProfile(data, p, kind, t.type, t.samples));
-                const int last = lastDecodedEntry(kind, t.samples, size);
+                const std::optional<int> decoded = decodeProfile(data, p, kind, t.type, t.samples);
+                ASSERT_TRUE(decoded);
+                const int last = *decoded;
                 int firstUntouched = -1, lastWritten = -1;
                 for (std::size_t i = 0; i < size; ++i) {
                     if (p[i] != kUntouched)
