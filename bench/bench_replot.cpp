@@ -48,7 +48,6 @@ struct Setup {
     NoPanels panels;
     EventLoopWaiter waiter;
     History history;
-    History played;  // a played file's columns, drawn while mnuFileOpen is checked
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
     ValuesFrame frame;
@@ -57,7 +56,7 @@ struct Setup {
     TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history},
                           GraphWindowHooks{[] { return false; }, [] {}}};
     int stops = 0;
-    HistoryReplot replot{history, PlayedColumns{played, menus}, graph, axes, st, s, msg, captions, waiter,
+    HistoryReplot replot{history, graph, axes, st, s, msg, captions, waiter,
                          panels, ReplotHooks{[this] { ++stops; }, [] {}}};
 
     explicit Setup(int16_t showGrid) {

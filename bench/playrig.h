@@ -38,7 +38,6 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
     LinkState link;
     ProfileRing ring;
     History history;
-    History played;
     MenuState menus;
     PlaybackState playbackState;
     CountingBeeper beeper;
@@ -81,7 +80,6 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
                                       .ring = ring,
                                       .graph = st,
                                       .history = history,
-                                      .played = played,
                                       .menus = menus,
                                       .state = playbackState},
                       PlaybackCollaborators{.panels = panels,
@@ -101,9 +99,10 @@ struct Rig : PlaybackDisplay, ClockTimer, SkyPanelSink {
                             [](const std::string& d) { return d; });
         st.CloudRowLow = 0;
         st.CloudRowHigh = 514;
-        // Kept as the window keeps them, three screen widths: the graph
-        // stands for the screen here.
-        played.resize(static_cast<int16_t>(3 * pic.width()), 0);
+        // The column history as the window holds it from start-up, three
+        // screen widths of the type's profiles (the graph stands for the
+        // screen here): a played file keeps its columns there.
+        history.resize(static_cast<int16_t>(3 * pic.width()), params.ProfileSamples);
     }
 
     void showSkyPanel(const SkyPanelView&) override {}

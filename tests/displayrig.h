@@ -44,9 +44,9 @@ struct ValuesRig {
         : grid(pic, st, s, msg),
           axes(AxesPictures{&pic, nullptr, nullptr, nullptr, nullptr, nullptr}, st, s, msg,
                AxesLinks{grid, menus, frame}, notices.axesHooks()),
-          graph(pic, st, s, msg, params, captions, panels, GraphLinks{axes, grid, menus, history, &played},
+          graph(pic, st, s, msg, params, captions, panels, GraphLinks{axes, grid, menus, history},
                 GraphWindowHooks{[] { return false; }, [] {}}),
-          values(s, st, msg, params, ValuesLinks{captions, frame, link, axes, graph, history, sky, panels, &played},
+          values(s, st, msg, params, ValuesLinks{captions, frame, link, axes, graph, history, sky, panels},
                  notices.valuesHooks()) {}
 
     Canvas pic{60, 40};
@@ -55,7 +55,6 @@ struct ValuesRig {
     HitCaptions captions;
     LinkState link;
     History history;
-    History played;  // a played file's columns
     WindowNotices notices;
     CloudGrid grid;
     Axes axes;

@@ -70,8 +70,6 @@ void MainWindow::runCTypeDialog() {
     }
     const auto effects = frmCType_->run();
     if (!effects) return;
-    // Emptied with the history: columns of the type before are not redrawn.
-    k.playedHistory.clear();
     showModelCaption();
     k.redrawAxisLabels(true, true);
     k.profilePlot->redrawBackscatterProfile();

@@ -51,8 +51,6 @@ void MainWindow::formLoad(const std::string& commandLine) {
     const ScreenInfo screen = screenInfo();
     // The column history is three screen widths long.
     k.history.resize(historyCapacity(screen), 0);
-    // As long; its profiles are taken only as a played file fills it.
-    k.playedHistory.resize(k.history.HistoryCapacity, 0);
     k.graph.CursorColumn = -1;
     k.graph.SlantMode = 0;
     k.current.LastStatusField = "00000";

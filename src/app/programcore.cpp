@@ -113,13 +113,13 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
                                   }});
     graphPlot = std::make_unique<TimeHeightGraph>(
         picCombination, graph, settings, current, params, hitCaptions_, &panels,
-        GraphLinks{*axes, *grid, menuState, history, &playedHistory},
+        GraphLinks{*axes, *grid, menuState, history},
         GraphWindowHooks{[this] { return printGraph && printGraph(); }, [this] { win_.picturesDrawn(); }});
     profilePlot = std::make_unique<ProfilePlot>(picLines, *axes, ring, current, params, settings, graph);
     sky = std::make_unique<SkyConditionDisplay>(skyLayers_, settings.Cloud_Amount, settings.CEILOMETER, skyPanel);
     instant = std::make_unique<InstantValues>(
         settings, graph, current, params,
-        ValuesLinks{hitCaptions_, valuesFrame_, link, *axes, *graphPlot, history, *sky, &panels, &playedHistory},
+        ValuesLinks{hitCaptions_, valuesFrame_, link, *axes, *graphPlot, history, *sky, &panels},
         InstantValuesHooks{[this] { win_.valuesChanged(); }, [this] { win_.statusTextChanged(); },
                            [this] { win_.layOut(); }});
     views = std::make_unique<Views>(menuState, settings, graph, *axes, *profilePlot, *grid,
@@ -131,8 +131,8 @@ void ProgramCore::buildDisplay(SkyPanelSink& skyPanel) {
         win_.valuesChanged();
         win_.refreshPictures();
     };
-    replot_ = std::make_unique<HistoryReplot>(history, PlayedColumns{playedHistory, menuState}, *graphPlot, *axes,
-                                             graph, settings, current, hitCaptions_, waiter, panels, rh);
+    replot_ = std::make_unique<HistoryReplot>(history, *graphPlot, *axes, graph, settings, current, hitCaptions_,
+                                             waiter, panels, rh);
 }
 
 void ProgramCore::buildMessageRoad() {

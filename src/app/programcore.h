@@ -100,10 +100,8 @@ public:
     CurrentMessage current;
     LinkState link;
     ProfileRing ring;
+    // The live messages, or the columns an open off-line file drew.
     History history;
-    // The columns an open off-line file drew, which the replot draws while
-    // it is open; the live history is empty then.
-    History playedHistory;
     GraphState graph;
     MenuState menuState;
 private:

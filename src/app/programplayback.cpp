@@ -72,7 +72,6 @@ void ProgramCore::buildPlayback() {
                         .ring = ring,
                         .graph = graph,
                         .history = history,
-                        .played = playedHistory,
                         .menus = menuState,
                         .state = playbackState},
         PlaybackCollaborators{.panels = panels,

@@ -21,7 +21,7 @@ void WindowGraphs::plotGraphColumn(const ProfileRecord& slot) {
 }
 
 void WindowGraphs::plotGraphColumnBackward(const ProfileRecord& slot) {
-    graph_.plotGraphColumnBackward(std::span<const int32_t>(slot.Profile.data(), slot.Profile.size()));
+    graph_.plotGraphColumnBackward(std::span<const int32_t>(slot.Profile.data(), slot.Profile.size()), slot.Valid);
     win_.picturesDrawn();
 }
 

@@ -155,7 +155,6 @@ void InstantValues::updateInstantValues(const std::string& text) {
         s_.Backscatter_Y_User_Defined = 0;
         computeBackscatterRanges(st_, s_);
         convertStoredHeights(links_.history, s_.Units);
-        if (links_.played) convertStoredHeights(*links_.played, s_.Units);
         hooks_.layOut();
     }
 

@@ -38,7 +38,6 @@ struct ValuesLinks {
     History& history;            // ConvertStoredHeights on a unit change
     SkyConditionDisplay& sky;    // the message's sky block; the panel emptied
     Panels* panels = nullptr;    // Status and Battery; none in some rigs
-    History* played = nullptr;   // a played file's columns, converted alike; none in some rigs
 };
 
 // The window's part: every member must be set (std::invalid_argument names

@@ -8,14 +8,8 @@
 
 namespace nb {
 
-int historyHeld(const History& h) {
-    if (h.HistoryCapacity < 2 || h.records.size() < static_cast<size_t>(h.HistoryCapacity) + 1) return 0;
-    if (h.HistoryWrapped != 0) return h.HistoryCapacity - 1;
-    return std::clamp<int>(h.HistoryIndex, 0, h.HistoryCapacity - 1);
-}
-
 ReplotRange replotRange(const History& h, long long count) {
-    const int held = historyHeld(h);
+    const int held = h.held();
     const int n = static_cast<int>(std::clamp<long long>(count, 0, held));
     if (n == 0 || h.HistoryIndex < 1) return {};
     int start;
@@ -51,11 +45,10 @@ void convertStoredHeights(History& history, int16_t units) {
     }
 }
 
-HistoryReplot::HistoryReplot(History& history, PlayedColumns played, TimeHeightGraph& graph, Axes& axes,
-                             GraphState& state, const Settings& settings, CurrentMessage& message,
-                             HitCaptions& captions, Waiter& waiter, Panels& panels, ReplotHooks hooks)
+HistoryReplot::HistoryReplot(History& history, TimeHeightGraph& graph, Axes& axes, GraphState& state,
+                             const Settings& settings, CurrentMessage& message, HitCaptions& captions, Waiter& waiter,
+                             Panels& panels, ReplotHooks hooks)
     : history_(history),
-      played_(played),
       graph_(graph),
       axes_(axes),
       st_(state),
@@ -99,12 +92,9 @@ void HistoryReplot::resizeTimerTick() {
             // yield may have resized the graph.
             const long long width = graph_.picture().width();
             const long long want = (width - 5) * (static_cast<long long>(s_.Compress) + 1);
-            // Chosen anew on every pass too: a file may have been opened or
-            // closed during a yield.
-            History& records = shown();
-            records.ReplotCount = static_cast<int16_t>(replotRange(records, want).count);
+            history_.ReplotCount = static_cast<int16_t>(replotRange(history_, want).count);
             graph_.clearCloudGraph();
-            replotRecords(records);
+            replotRecords(history_);
         } while (st_.LayoutChanged == 1);
         axes_.requestTimeLabels();
         axes_.requestHeightLabels();
@@ -122,7 +112,7 @@ void HistoryReplot::resizeTimerTick() {
 void HistoryReplot::replotHistory() {
     if (busy_) return;
     BusyFlag busy(busy_);
-    replotRecords(shown());
+    replotRecords(history_);
 }
 
 void HistoryReplot::replotRecords(History& history) {

@@ -20,10 +20,6 @@
 
 namespace nb {
 
-// Records a history holds: every used one once it has wrapped, else 1 to the
-// newest.
-int historyHeld(const History& history);
-
 // Where a replot of `count` records starts and how many it draws: `count`
 // is clamped to 0 .. the records held (a graph narrower than 5 pixels asks
 // for fewer than none, a window wider than the screen for more than exist).
@@ -45,16 +41,6 @@ void convertStoredHeights(History& history, int16_t units);
 // One text as above.
 std::string convertHeightText(const std::string& text, int16_t units);
 
-// The columns an off-line file played, and the mark that tells one is open
-// (mnuFileOpen). While a file is open the graph holds its columns and the
-// live history stays empty, so a replot draws these instead: a resize or a
-// change of view during playback, or one a played message forces, redraws
-// what the file drew rather than leaving the graph blank.
-struct PlayedColumns {
-    History& history;
-    const MenuState& menus;
-};
-
 // What the replot makes happen on the window.
 struct ReplotHooks {
     std::function<void()> stopResizeTimer;  // ResizeTimer.Enabled = False
@@ -67,9 +53,8 @@ class HistoryReplot {
 public:
     // Every hook must be set; a missing one is a construction error
     // (std::invalid_argument), never a silently skipped step.
-    HistoryReplot(History& history, PlayedColumns played, TimeHeightGraph& graph, Axes& axes, GraphState& state,
-                  const Settings& settings, CurrentMessage& message, HitCaptions& captions, Waiter& waiter,
-                  Panels& panels, ReplotHooks hooks);
+    HistoryReplot(History& history, TimeHeightGraph& graph, Axes& axes, GraphState& state, const Settings& settings,
+                  CurrentMessage& message, HitCaptions& captions, Waiter& waiter, Panels& panels, ReplotHooks hooks);
 
     // ResizeTimer_Timer, every 100 ms while the timer runs: the first tick
     // after a size change only records the size; a tick that finds the size
@@ -80,8 +65,8 @@ public:
     // changed.
     void resizeTimerTick();
 
-    // ReplotHistory: plots the newest `ReplotCount` records of the shown
-    // columns (the played ones while a file is open, else the history),
+    // ReplotHistory: plots the newest `ReplotCount` records of the history
+    // (the live messages, or the columns an open off-line file played),
     // clamped to the records held, through PlotGraphColumn, yielding on the
     // 1st, 11th, 21st ... record. It ends early when a layout pass happened during a yield or
     // when the history was emptied or resized under it. Afterwards the
@@ -96,12 +81,9 @@ public:
     bool busy() const { return busy_; }
 
 private:
-    // The records the graph is drawn from now.
-    History& shown() const { return played_.menus.mnuFileOpen ? played_.history : history_; }
     void replotRecords(History& history);
 
     History& history_;
-    PlayedColumns played_;
     TimeHeightGraph& graph_;
     Axes& axes_;
     GraphState& st_;

@@ -111,13 +111,14 @@ void TimeHeightGraph::redrawAxisLabels() {
     hooks_.labelsRedrawn();
 }
 
-void TimeHeightGraph::paintColumn(std::span<const int32_t> profile, bool checkKind) {
+void TimeHeightGraph::paintColumn(std::span<const int32_t> profile) {
     const ColumnInputs in{msg_.SamplesPerRow, params_.ProfileSamples, s_.CEILOMETER};
     if (s_.Cloudmode == 1) {
         plotCloudHits(pic_, st_.GraphColumn, st_.CloudRowLow, st_.CloudRowHigh, captions_, s_);
         return;
     }
-    if (!checkKind || msg_.MsgType != 99)
+    // A raw message (kind 99) has no profile of its own to paint.
+    if (msg_.MsgType != 99)
         painter_.paint(pic_, st_.GraphColumn, profile, st_.CloudRowLow, st_.CloudRowHigh, s_, in);
     if (s_.Cloudmode == 2) plotCloudHits(pic_, st_.GraphColumn, st_.CloudRowLow, st_.CloudRowHigh, captions_, s_);
 }
@@ -158,7 +159,6 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
             }
             if (printed) {
                 links_.history.clear();
-                if (links_.played) links_.played->clear();
                 clearCloudGraph();
                 col = 0;
             } else {
@@ -181,7 +181,7 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
     st_.GraphColumn = clampInt16(col);
 
     if (valid != 0)
-        paintColumn(profile, true);
+        paintColumn(profile);
     else
         drawMissingColumn(pic_, st_.GraphColumn);
 
@@ -203,7 +203,7 @@ void TimeHeightGraph::plotGraphColumn(std::span<const int32_t> profile, int16_t 
     toggleCursorMark(pic_, st_.CursorColumn);
 }
 
-void TimeHeightGraph::plotGraphColumnBackward(std::span<const int32_t> profile) {
+void TimeHeightGraph::plotGraphColumnBackward(std::span<const int32_t> profile, int16_t valid) {
     if (panels_) panels_->setHourglass();
     const long long w = pic_.width();
     eraseCursor();
@@ -262,7 +262,10 @@ void TimeHeightGraph::plotGraphColumnBackward(std::span<const int32_t> profile) 
     if (col < 0) col = 0;
     st_.GraphColumn = clampInt16(col);
 
-    paintColumn(profile, false);
+    if (valid != 0)
+        paintColumn(profile);
+    else
+        drawMissingColumn(pic_, st_.GraphColumn);
 
     st_.GraphColumn = clampInt16(st_.GraphColumn + 1LL);
     toggleCursorMark(pic_, st_.GraphColumn);

@@ -42,7 +42,6 @@ struct GraphLinks {
     CloudGrid& grid;         // ToggleCloudGrid: erases a drawn grid
     const MenuState& menus;  // mnuAutoPrint
     History& history;        // emptied once a full graph went out on paper
-    History* played = nullptr;  // a played file's columns, emptied alike; none in some rigs
 };
 
 // What the graph makes happen on the window; every hook must be set.
@@ -62,7 +61,11 @@ public:
                     Panels* panels, GraphLinks links, GraphWindowHooks hooks);
 
     void plotGraphColumn(std::span<const int32_t> profile, int16_t valid);
-    void plotGraphColumnBackward(std::span<const int32_t> profile);
+    // Stepping back paints the column as playing forward painted it: a
+    // message whose profile could not be decoded (or that was not
+    // identified) is missing data, and a kind without a profile gets no
+    // intensity column, rather than whatever its profile slot holds.
+    void plotGraphColumnBackward(std::span<const int32_t> profile, int16_t valid);
     void clearCloudGraph();
 
     // While a replot redraws the history, a full graph scrolls even with
@@ -76,7 +79,7 @@ public:
     Canvas& picture() { return pic_; }
 
 private:
-    void paintColumn(std::span<const int32_t> profile, bool checkKind);
+    void paintColumn(std::span<const int32_t> profile);
     void eraseCursor();
     void eraseGridIfDrawn();
     void redrawAxisLabels();

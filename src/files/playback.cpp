@@ -86,7 +86,6 @@ Playback::Playback(PlaybackRecords r, PlaybackCollaborators c, PlaybackHooks hoo
       ring_(r.ring),
       graph_(r.graph),
       history_(r.history),
-      played_(r.played),
       menus_(r.menus),
       state_(r.state),
       panels_(c.panels),
@@ -217,11 +216,13 @@ bool Playback::takeForward(const std::string& text, OleDate stamp, int64_t posit
 }
 
 void Playback::keepPlayedColumn() {
-    History& h = played_;
+    History& h = history_;
     if (h.HistoryCapacity < 2 || h.records.size() < static_cast<std::size_t>(h.HistoryCapacity) + 1) return;
     const ProfileRecord& slot = ring_.newest();
     HistoryRecord& rec = h.advance();
     // The samples the graph can draw; the rest of the slot is never read.
+    // The record was sized for them with the type, so this only copies: the
+    // play path takes no memory per message.
     const std::size_t samples =
         std::min(slot.Profile.size(), static_cast<std::size_t>(std::max<int16_t>(params_.ProfileSamples, 0)) + 1);
     rec.Profile.assign(slot.Profile.begin(), slot.Profile.begin() + static_cast<std::ptrdiff_t>(samples));
@@ -233,13 +234,6 @@ void Playback::keepPlayedColumn() {
     rec.Height2 = display_.cloudValueCaption(1);
     rec.Height3 = display_.cloudValueCaption(2);
     rec.CloudText = display_.cloudTextCaption(0);
-}
-
-void Playback::emptyPlayedColumns(bool release) {
-    if (release)
-        played_.resize(played_.HistoryCapacity, 0);
-    else
-        played_.clear();
 }
 
 // --- entering and leaving ---------------------------------------------------------
@@ -339,7 +333,6 @@ void Playback::openSelection(const std::string& fileName) {
         state_.OfflineMsgNumber = 0;
         learner_.restart();
         history_.clear();
-        emptyPlayedColumns(false);
 
         showPlaybackButtons();
         stepForwardOrThrow();
@@ -415,7 +408,6 @@ void Playback::closeOfflineFile() {
 
     state_.OfflineMsgPos.clear();
     history_.clear();
-    emptyPlayedColumns(true);
     state_.StopPlayback = -1;
     guarded([&] { excel_.closeExcelFile(); });
 }
@@ -564,7 +556,7 @@ void Playback::stepBackOrThrow() {
     ring_.newest().Valid = 0;
     --state_.OfflineMsgNumber;
     // The replot draws up to the message stepped back to.
-    played_.dropNewest();
+    history_.dropNewest();
     const int n = state_.OfflineMsgNumber;
 
     // The slot freed by the message being left takes the oldest message the
@@ -622,7 +614,6 @@ void Playback::goToStartOrThrow() {
     state_.OfflineMsgNumber = 0;
     state_.OfflineMsgPos.clear();
     history_.clear();
-    emptyPlayedColumns(false);
 
     buttonEnabled(PlaybackButton::Forward, true);
     buttonEnabled(PlaybackButton::Play, true);

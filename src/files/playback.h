@@ -128,16 +128,13 @@ struct PlaybackRecords {
     LinkState& link;
     ProfileRing& ring;
     GraphState& graph;
-    // The live messages' history: emptied with the file, never written here.
+    // The column history. Emptied when a file is opened, rewound or closed;
+    // while the file is open it keeps the columns the file plays, one record
+    // each as the live road keeps its messages, so that a resize or a change
+    // of view redraws what the file drew. A step back takes the newest out.
+    // Its storage is the live road's, sized once by the program: a played
+    // message only copies into it (a history of no capacity keeps nothing).
     History& history;
-    // The columns played since the file was opened or rewound, kept as the
-    // live road keeps its history, for the replot while the file is open:
-    // the graph keeps what the file drew through a resize or a change of
-    // view. A step back takes the newest out; closing the file gives their
-    // profiles back. Sized by the program as the history is (with empty
-    // profiles: a record's profile is taken when it is written); a history
-    // of no capacity keeps nothing.
-    History& played;
     // mnuOpenPort, mnuShowMessage, mnuLinePlot, mnuAutoPrint, mnuExcel and
     // mnuCloudhit are read; mnuFileOpen follows the open file.
     MenuState& menus;
@@ -206,11 +203,8 @@ private:
     // Takes an accepted, prepared message forward; false when it could not
     // be numbered (more than a file may hold) and nothing was done.
     bool takeForward(const std::string& message, OleDate stamp, int64_t position);
-    // The column just drawn from the newest ring slot, into the played columns.
+    // The column just drawn from the newest ring slot, into the history.
     void keepPlayedColumn();
-    // The played columns emptied, and their profiles given back when the
-    // file is let go.
-    void emptyPlayedColumns(bool release);
     void setFileOpenMark(bool checked);
     void runStoppedCommand(const std::function<void()>& command);
     void stepForwardOrThrow();
@@ -234,7 +228,6 @@ private:
     ProfileRing& ring_;
     GraphState& graph_;
     History& history_;
-    History& played_;
     MenuState& menus_;
     PlaybackState& state_;
     Panels& panels_;

@@ -40,9 +40,9 @@ public:
 // logs it and runs the status hook. Only playback takes the time stamped in
 // the file (learning the interval from the stamps until it knows one),
 // numbers the message, writes an export row when playing or stepping forward,
-// and steps back with the backward column routine; it keeps no history
-// (the columns it draws it keeps apart, for the replot while its file is
-// open).
+// and steps back with the backward column routine; it keeps the columns it
+// draws in the column history (emptied when its file opens and closes) by
+// copying the ring slot it drew, not by decoding again.
 // Both leave the instant values alone for the visibility model's profile
 // message (kind 66). Inside the shared steps the roads differ only in what
 // this record holds.

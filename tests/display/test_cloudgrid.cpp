@@ -56,7 +56,7 @@ struct GridFixture {
             profile[g] = s.Clouds_Limit[(g / 7 + static_cast<size_t>(n)) % 5] + (n % 3 == 0 ? -1000 : 0);
         captions.CloudValue = {n % 4 == 0 ? "-----" : "0" + std::to_string(1000 + 40 * (n % 9)), "-----", ""};
         if (backward)
-            graph.plotGraphColumnBackward(profile);
+            graph.plotGraphColumnBackward(profile, -1);
         else
             graph.plotGraphColumn(profile, n % 17 == 5 ? int16_t{0} : int16_t{-1});
     }

@@ -45,10 +45,10 @@ struct GraphFixture : ::testing::Test {
     ValuesFrame frame;
     Axes axes{AxesPictures{nullptr, &xLabels, nullptr, nullptr, nullptr, nullptr}, st, s, msg,
               AxesLinks{grid, menus, frame}, AxesHooks{[] {}}};
-    History history, played;
+    History history;
     int axisRedraws = 0, prints = 0;
     bool printOk = true;
-    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history, &played},
+    TimeHeightGraph graph{pic, st, s, msg, params, captions, &panels, GraphLinks{axes, grid, menus, history},
                           GraphWindowHooks{[this] {
                                                ++prints;
                                                return printOk;
@@ -158,16 +158,12 @@ TEST_F(GraphFixture, AutomaticPrintPrintsClearsAndEmptiesTheHistory) {
     menus.mnuAutoPrint = true;
     history.HistoryIndex = 3;
     history.HistoryWrapped = -1;
-    played.HistoryIndex = 4;  // a played file's columns go with them
-    played.HistoryWrapped = -1;
     pic.fillColumnSpan(200, 0, 39, qRgb(1, 2, 3));
     st.GraphColumn = 498;
     graph.plotGraphColumn(profile, -1);
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(history.HistoryIndex, 0);
     EXPECT_EQ(history.HistoryWrapped, 0);
-    EXPECT_EQ(played.HistoryIndex, 0);
-    EXPECT_EQ(played.HistoryWrapped, 0);
     EXPECT_EQ((std::vector<std::string>{"Printing Graph", ""}), panels.actions);
     EXPECT_EQ(pic.pixel(200, 5), kWhitePx);
     EXPECT_TRUE(painted(0));
@@ -178,13 +174,11 @@ TEST_F(GraphFixture, FailedAutomaticPrintKeepsTheGraphAndTheHistory) {
     menus.mnuAutoPrint = true;
     printOk = false;
     history.HistoryIndex = 3;
-    played.HistoryIndex = 4;
     pic.fillColumnSpan(200, 0, 39, qRgb(1, 2, 3));
     st.GraphColumn = 498;
     graph.plotGraphColumn(profile, -1);
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(history.HistoryIndex, 3);
-    EXPECT_EQ(played.HistoryIndex, 4);
     EXPECT_EQ((std::vector<std::string>{"Printing Graph", ""}), panels.actions);
     // Scrolled as without automatic printing.
     const int w = pic.width(), m = graph.margin();
@@ -261,11 +255,28 @@ TEST_F(GraphFixture, InvalidMessageLeavesATickAndKind99PaintsNothingButAdvances)
     EXPECT_FALSE(painted(1));
     EXPECT_EQ(st.GraphColumn, 2);
     EXPECT_TRUE(cursorAt(2));
-    // Stepping back paints whatever the kind.
-    graph.plotGraphColumnBackward(profile);
-    EXPECT_TRUE(painted(0));
-    EXPECT_EQ(panels.hourglass, 1);
-    EXPECT_EQ(panels.restored, 1);
+}
+
+// A step back paints the column it lands on as playing forward painted it,
+// not whatever the profile slot holds: a profile that could not be decoded
+// (or an unidentified message) is missing data, a raw message gets no
+// intensity column.
+TEST_F(GraphFixture, StepBackPaintsAColumnAsPlayingForwardPaintedIt) {
+    struct Case {
+        int16_t kind, valid;
+        bool painted;
+    };
+    for (const Case& c : {Case{1, -1, true}, Case{1, 0, false}, Case{99, -1, false}}) {
+        graph.clearCloudGraph();
+        msg.MsgType = c.kind;
+        st.GraphColumn = 2;  // the step lands on column 0
+        graph.plotGraphColumnBackward(profile, c.valid);
+        EXPECT_EQ(painted(0), c.painted) << c.kind << "/" << c.valid;
+        EXPECT_EQ(missingMark(0), c.valid == 0) << c.kind << "/" << c.valid;
+        EXPECT_TRUE(cursorAt(1));
+    }
+    EXPECT_EQ(panels.hourglass, 3);
+    EXPECT_EQ(panels.restored, 3);
 }
 
 TEST_F(GraphFixture, CursorMarkMovesAndErasesItself) {
@@ -309,7 +320,7 @@ TEST_F(GraphFixture, BackwardStepScrollsRightOverMissedColumns) {
     st.GraphColumn = 1;
     st.PrevMessageTime = t0;
     at(-45);  // two missed columns back in time
-    graph.plotGraphColumnBackward(profile);
+    graph.plotGraphColumnBackward(profile, -1);
     EXPECT_TRUE(missingMark(2));
     EXPECT_TRUE(painted(0));
     EXPECT_EQ(st.GraphColumn, 1);
@@ -323,7 +334,7 @@ TEST_F(GraphFixture, BackwardStepPastTheLeftEdgeClearsAndPaintsAtColumnZero) {
     st.GraphColumn = 10;
     st.PrevMessageTime = t0;
     at(-15 * 2000);
-    graph.plotGraphColumnBackward(profile);
+    graph.plotGraphColumnBackward(profile, -1);
     EXPECT_EQ(pic.pixel(50, 5), kWhitePx);
     EXPECT_TRUE(painted(0));
     EXPECT_EQ(st.GraphColumn, 1);

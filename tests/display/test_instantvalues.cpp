@@ -174,8 +174,6 @@ TEST_F(ValuesFixture, FirstMetricMessageSwitchesUnitsOnce) {
     s.Backscatter_Y_User_Defined = -1;
     rig.history.resize(3, 8);
     rig.history.advance().Height1 = "01000";
-    rig.played.resize(3, 0);
-    rig.played.advance().Height1 = "01000";
     std::string m = message();
     put(m, p.PosStatusField, "0000000000" "8" "0");  // digit 10 bit 8: metres
     iv.updateInstantValues(m);
@@ -184,7 +182,6 @@ TEST_F(ValuesFixture, FirstMetricMessageSwitchesUnitsOnce) {
     EXPECT_EQ(s.Backscatter_Y_User_Defined, 0);
     const std::string metres = convertHeightText("01000", 1);
     EXPECT_EQ(rig.history.records[1].Height1, metres);
-    EXPECT_EQ(rig.played.records[1].Height1, metres) << "a played file's columns are converted alike";
     EXPECT_EQ(rig.notices.captionsChanged, 1);
     EXPECT_EQ(rig.notices.layOuts, 1);
     // The axes name the new unit in the frame both share.

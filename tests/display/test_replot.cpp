@@ -45,7 +45,6 @@ struct ReplotFixture : ::testing::Test {
     FakeClock clock;
     FakeWaiter waiter{clock};
     History history;
-    History played;  // a played file's columns, drawn while mnuFileOpen is checked
     CloudGrid grid{pic, st, s, msg};
     MenuState menus;
     ValuesFrame frame;
@@ -62,7 +61,7 @@ struct ReplotFixture : ::testing::Test {
                                                if (labelsFail) throw std::runtime_error("drawing failed");
                                            }}};
     int timerStops = 0, finished = 0;
-    HistoryReplot replot{history, PlayedColumns{played, menus}, graph, axes, st, s, msg, captions, waiter,
+    HistoryReplot replot{history, graph, axes, st, s, msg, captions, waiter,
                          panels, ReplotHooks{[this] { ++timerStops; }, [this] { ++finished; }}};
     OleDate t0 = OleDate::fromParts(2026, 3, 1, 12, 0, 0);
 
@@ -286,29 +285,38 @@ TEST_F(ReplotFixture, FailureStopsTheTimerAndPutsTheLiveValuesBack) {
     EXPECT_EQ(panels.hourglass, 0);
 }
 
-// While an off-line file is open the graph holds its columns, not the live
-// history's; a replot draws those, and the live history again once it is closed.
-TEST_F(ReplotFixture, WhileAFileIsOpenItsPlayedColumnsAreDrawn) {
-    fill(100, 30);
-    played = makeHistory(100, 8, s, t0);
-    for (int i = 1; i <= 8; ++i) played.records[static_cast<size_t>(i)].Profile.assign(11, s.Clouds_Limit[3]);
-    menus.mnuFileOpen = true;
+// Stepping back during playback takes the newest record out of the history.
+// Once the history has wrapped, the places left still hold the messages
+// stepped over, between the newest record and the oldest: a replot that asks
+// for more than the history holds draws the records that are left, oldest
+// first, and none of those; a record played afterwards fills a place again.
+TEST_F(ReplotFixture, RecordsSteppedBackOverAreNotDrawnOnceTheHistoryHasWrapped) {
+    fill(20, 24);  // records 1..19 hold messages 5..23, the newest at index 5
+    history.dropNewest();
+    history.dropNewest();  // back at message 21
+    EXPECT_EQ(history.held(), 17);
+    pic.resize(30, 40);  // 25 records asked for
     settleAndTick();
-    EXPECT_EQ(st.GraphColumn, 8);
-    for (int k = 0; k < 8; ++k) ASSERT_EQ(classAt(k), 3) << "column " << k;
-    EXPECT_EQ(classAt(8), -1);
-    EXPECT_EQ(history.HistoryIndex, 30) << "the live history is left as it is";
+    EXPECT_EQ(history.ReplotCount, 17);
+    expectMessages(5, 17);
 
-    menus.mnuFileOpen = false;
+    HistoryRecord& again = history.advance();  // message 22 played again
+    again.Profile.assign(11, s.Clouds_Limit[22 % 5]);
+    again.Time = addSeconds(t0, 15 * 22);
+    EXPECT_EQ(history.held(), 18);
     replot.resizeTimerTick();
-    expectMessages(0, 30);
+    expectMessages(5, 18);
+
+    for (int i = 0; i < 30; ++i) history.dropNewest();  // stepped back over all of them
+    EXPECT_EQ(history.held(), 0);
+    EXPECT_EQ(history.HistoryIndex, 0);
 }
 
 TEST_F(ReplotFixture, MissingHookIsAConstructionError) {
-    EXPECT_THROW((HistoryReplot{history, PlayedColumns{played, menus}, graph, axes, st, s, msg, captions, waiter,
+    EXPECT_THROW((HistoryReplot{history, graph, axes, st, s, msg, captions, waiter,
                                 panels, ReplotHooks{}}),
                  std::invalid_argument);
-    EXPECT_THROW((HistoryReplot{history, PlayedColumns{played, menus}, graph, axes, st, s, msg, captions, waiter,
+    EXPECT_THROW((HistoryReplot{history, graph, axes, st, s, msg, captions, waiter,
                                 panels, ReplotHooks{[] {}, nullptr}}),
                  std::invalid_argument);
 }

@@ -201,8 +201,7 @@ TEST_F(MainWindowE2E, LoggedFilePlaysBackThroughTheWindow) {
     FakeClock clock(OleDate::fromParts(2026, 12, 14, 12, 0, 0));
     const auto w = open({.clock = &clock, .shownAt = {900, 600}});
     ASSERT_TRUE(w->startedOk());
-    // The replot after the first layout would clear what the file draws: the
-    // played file is not in the column history it draws again.
+    // The replot after the first layout would clear what the file draws.
     ASSERT_TRUE(testutil::waitForReplotAfterLayout(*w));
     w->playback().openSelection(log);  // opening plays the file to its end
     ASSERT_TRUE(w->playback().offlineFileOpen());
@@ -212,9 +211,10 @@ TEST_F(MainWindowE2E, LoggedFilePlaysBackThroughTheWindow) {
     shoot(*w, "playback");
     EXPECT_EQ(w->playback().state().OfflineMsgNumber, 40);
     EXPECT_EQ(w->currentMessage().MsgType, 1726);
-    EXPECT_EQ(w->history().HistoryIndex, 0) << "playback does not fill the column history";
+    EXPECT_EQ(w->history().HistoryIndex, 40) << "the played columns are kept for the replot";
     EXPECT_GT(paintedPixels(w->graphCanvas().image(), 2), 100);
     w->playback().closeOfflineFile();
+    EXPECT_EQ(w->history().HistoryIndex, 0) << "and let go with the file";
     EXPECT_FALSE(w->playback().offlineFileOpen());
 }
 

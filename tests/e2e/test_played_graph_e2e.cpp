@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTimer>
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,8 @@ TEST_P(ViewForcedByAMessage, TheGraphEndsWithTheFilesColumns) {
     ASSERT_TRUE(replotSettled(*w));
 
     EXPECT_EQ(differenceAtTheNewest(graphOf(*w), reference), "");
-    EXPECT_EQ(w->history().HistoryIndex, 0) << "a played file writes nothing to the live history";
+    EXPECT_EQ(w->history().held(), std::min(c.count, w->history().HistoryCapacity - 1))
+        << "every played column is kept for the replot";
     w->playback().closeOfflineFile();
 }
 
@@ -267,5 +269,51 @@ INSTANTIATE_TEST_SUITE_P(Detours, OperatorDetour,
                          ::testing::Values(Detour::Resized, Detour::CloudHitChosen, Detour::SteppedBackThenResized,
                                            Detour::ResizedHalfWayThenPlayed),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// Stepping back leaves every column it lands on as playing forward drew it:
+// a message whose profile could not be decoded stays missing data (white,
+// with the light-red mark) instead of showing the part decoded before its
+// bad character, and the columns around it are painted as they were.
+TEST_F(PlayedGraph, SteppingBackLeavesEachColumnAsPlayingDrewIt) {
+    constexpr int kCount = 60, kSteps = 8;
+    const std::set<int> undecodable{55, 57, 58};
+    useType(29);
+    OleDate t = OleDate::fromParts(2026, 12, 14, 9, 0, 0);
+    std::string bytes = headerLines(t);
+    for (int n = 1; n <= kCount; ++n) {
+        t = addSeconds(t, 15);
+        std::string m = playedMessage(29, 1726, n);
+        if (undecodable.count(n)) {
+            // A character no sample may hold, half-way up the profile.
+            const size_t at = m.find("\r\n", m.find("\r\n", m.find("\r\n") + 2) + 2) + 2 + 2000;
+            ASSERT_LT(at, m.size());
+            m[at] = 'z';
+        }
+        bytes += logRecord(t, m);
+    }
+    const std::string file = folders.logs + "/A6121409.DAT";
+    testutil::writeFile(file, bytes + trailerLine(t));
+
+    const auto w = openAt({900, 500});
+    run(*w, Command::Points);
+    openThroughTheMenu(*w, file);
+    ASSERT_EQ(boxes, std::vector<std::string>{"End of file"});
+    ASSERT_TRUE(replotSettled(*w));
+    const QImage played = w->graphCanvas().image().copy();
+    ASSERT_GE(testutil::paintedColumns(played), kCount - static_cast<int>(undecodable.size()));
+
+    for (int step = 1; step <= kSteps; ++step) {
+        run(*w, Command::StepBackOffline);
+        const int message = w->playback().state().OfflineMsgNumber;
+        ASSERT_EQ(message, kCount - step);
+        const int column = w->core().graph.GraphColumn - 1;  // the one just painted
+        const QImage now = w->graphCanvas().image();
+        int differing = 0;
+        for (int y = 0; y < now.height(); ++y) differing += now.pixel(column, y) != played.pixel(column, y);
+        EXPECT_EQ(differing, 0) << "message " << message << (undecodable.count(message) ? " (undecodable)" : "")
+                                << ", column " << column;
+    }
+    w->playback().closeOfflineFile();
+}
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST(WindowShownE2E, WhatTheWindowShowsAfterPlayingIsAReplotOfTheMessages) {
               AxesLinks{grid, menus, frame}, AxesHooks{[] {}});
     TimeHeightGraph graph(pic, st, s, msg, w->instrumentParams(), captions, &panels,
                           GraphLinks{axes, grid, menus, history}, GraphWindowHooks{[] { return false; }, [] {}});
-    HistoryReplot replot(history, PlayedColumns{history, menus}, graph, axes, st, s, msg, captions, waiter, panels,
+    HistoryReplot replot(history, graph, axes, st, s, msg, captions, waiter, panels,
                          ReplotHooks{[] {}, [] {}});
     replot.resizeTimerTick();  // records the size
     replot.resizeTimerTick();  // replots

@@ -145,7 +145,6 @@ public:
     ProfileRing ring;
     GraphState graph;
     History history;
-    History played;  // keeps nothing until a test sizes it
     MenuState menus;
     PlaybackState state;
     KeyedPanels panels;
@@ -188,7 +187,6 @@ public:
                 .ring = ring,
                 .graph = graph,
                 .history = history,
-                .played = played,
                 .menus = menus,
                 .state = state};
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/offlinemessageentry.h"
+#include "display/replot.h"
 #include "files/playbackrig.h"
 #include "link/decode.h"
 #include "link/instrument.h"
@@ -271,23 +272,24 @@ TEST_F(PlaybackTest, AnUndecodableProfileIsDrawnAsMissingDataAndPlayGoesOn) {
     EXPECT_EQ(backward[0].number, 2);
 }
 
-// The columns a file plays are kept for the replot the way the live road
-// keeps its history, one record per drawn column with what it was drawn
-// from; a step back takes the newest out, and rewinding and closing empty
-// them. The live history is never written.
-TEST_F(PlaybackTest, PlayedColumnsAreKeptForTheReplotWhileTheFileIsOpen) {
-    played.resize(20, 0);  // records 1 .. 19
-    history.resize(20, 0);
+// The columns a file plays are kept in the column history for the replot,
+// the way the live road keeps its messages: one record per drawn column with
+// what it was drawn from, copied into storage the history already holds. A
+// step back takes the newest out (once wrapped, the place left is no longer
+// held); rewinding and closing empty it.
+TEST_F(PlaybackTest, PlayedColumnsAreKeptInTheHistoryWhileTheFileIsOpen) {
+    history.resize(20, params.ProfileSamples);  // records 1 .. 19, sized as the program sizes them
+    std::vector<const int32_t*> storage;
+    for (const HistoryRecord& r : history.records) storage.push_back(r.Profile.data());
     cloudValues = {"01200", "00340", "-----"};
     cloudTexts = {"Cloud Height 1", "", ""};
     pb.openSelection(write("a.dat", logFile(25)));
     ASSERT_EQ(forward.size(), 25u);
-    EXPECT_EQ(history.HistoryIndex, 0);
-    EXPECT_EQ(played.HistoryWrapped, -1);
-    ASSERT_EQ(played.HistoryIndex, 6);
+    EXPECT_EQ(history.HistoryWrapped, -1);
+    ASSERT_EQ(history.HistoryIndex, 6);
     const auto samples = static_cast<std::size_t>(params.ProfileSamples) + 1;
     auto expectKept = [&](int message, int index) {
-        const HistoryRecord& r = played.records[static_cast<std::size_t>(index)];
+        const HistoryRecord& r = history.records[static_cast<std::size_t>(index)];
         const Column& c = forward[static_cast<std::size_t>(message - 1)];
         EXPECT_EQ(r.Time, c.time) << message;
         EXPECT_EQ(r.MsgType, c.kind) << message;
@@ -299,22 +301,36 @@ TEST_F(PlaybackTest, PlayedColumnsAreKeptForTheReplotWhileTheFileIsOpen) {
         EXPECT_EQ(r.CloudText, "Cloud Height 1");
     };
     for (int message = 7; message <= 25; ++message) expectKept(message, (message - 1) % 19 + 1);
+    // Playing took no memory of its own: every record kept its storage.
+    for (std::size_t i = 0; i < history.records.size(); ++i)
+        EXPECT_EQ(history.records[i].Profile.data(), storage[i]) << "record " << i;
 
+    // Two steps back over the wrapped history: the replot's records end at
+    // message 23 and begin at the oldest still held, message 7, not with the
+    // two messages stepped over, whose places lie just before it.
     pb.stepBackOffline();
     pb.stepBackOffline();
-    EXPECT_EQ(played.HistoryIndex, 4) << "up to the message stepped back to";
+    EXPECT_EQ(history.HistoryIndex, 4) << "up to the message stepped back to";
+    const ReplotRange range = replotRange(history, 1000);
+    ASSERT_EQ(range.count, 17);
+    std::vector<OleDate> drawn, wanted;
+    for (int k = 0, i = range.start; k < range.count; ++k, i = i % 19 + 1)
+        drawn.push_back(history.records[static_cast<std::size_t>(i)].Time);
+    for (int message = 7; message <= 23; ++message) wanted.push_back(forward[static_cast<std::size_t>(message - 1)].time);
+    EXPECT_EQ(drawn, wanted);
+
     pb.stepForwardOffline();
-    EXPECT_EQ(played.HistoryIndex, 5);
+    EXPECT_EQ(history.HistoryIndex, 5);
     expectKept(24, 5);
+    EXPECT_EQ(replotRange(history, 1000).count, 18);
 
     pb.goToStartOfFile();
-    EXPECT_EQ(played.HistoryIndex, 1) << "rewound to the first message";
-    EXPECT_EQ(played.HistoryWrapped, 0);
+    EXPECT_EQ(history.HistoryIndex, 1) << "rewound to the first message";
+    EXPECT_EQ(history.HistoryWrapped, 0);
     pb.closeOfflineFile();
-    EXPECT_EQ(played.HistoryIndex, 0);
-    EXPECT_EQ(played.HistoryCapacity, 20);
-    EXPECT_LE(played.records[1].Profile.size(), 1u) << "their profiles are given back";
     EXPECT_EQ(history.HistoryIndex, 0);
+    EXPECT_EQ(history.HistoryCapacity, 20);
+    EXPECT_EQ(history.records[1].Profile.size(), samples) << "the storage stays for the live messages";
 }
 
 // --- files and selections --------------------------------------------------------

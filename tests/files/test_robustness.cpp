@@ -758,7 +758,7 @@ TEST(RobustDisplay, ExtremeRangesAndLimitsNeverCrashTheGraph) {
                 if (k == 6) captions.lblCloudtext[0] = "V-Visibility";
                 try {
                     if (k % 4 == 3)
-                        graph.plotGraphColumnBackward(profile);
+                        graph.plotGraphColumnBackward(profile, static_cast<int16_t>(k % 8 == 7 ? 0 : -1));
                     else
                         graph.plotGraphColumn(profile, static_cast<int16_t>(k % 5 == 4 ? 0 : -1));
                     axes.requestTimeLabels();
