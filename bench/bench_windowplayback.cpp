@@ -94,9 +94,11 @@ void processEventsFor(double seconds) {
 
 // BM_PlayFullLogFile's run: the day file through headless playback.
 double headlessSeconds(const std::string& path, bool grid) {
-    const auto t0 = SteadyClock::now();
+    // Timed from the file's opening, as the window's run is: both hold their
+    // column history from start-up.
     bench::Rig rig;
     rig.s.Cloud_Show_Grid = grid ? 1 : 0;
+    const auto t0 = SteadyClock::now();
     rig.playback.openSelection(path);
     const double s = Seconds(SteadyClock::now() - t0).count();
     if (rig.columns != kMaxOfflineMessages || rig.ends != 1) {
