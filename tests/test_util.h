@@ -14,7 +14,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -184,6 +186,36 @@ inline std::optional<std::string> inChildWithin(const std::function<std::string(
     if (!ended || !WIFEXITED(status)) return std::nullopt;
     return result;
 }
+
+// An ordinary user a child process can run as: this one when the tests run
+// as an ordinary user, "nobody" when they run as root (who may write any
+// file, so a write protection shows nothing for root); nullopt when root has
+// no such user. Looked up here, in the parent: a forked child of a program
+// with threads must not.
+struct OrdinaryUser {
+    uid_t uid;
+    gid_t gid;
+
+    static std::optional<OrdinaryUser> find() {
+        if (::geteuid() != 0) return OrdinaryUser{::geteuid(), ::getegid()};
+        const passwd* pw = ::getpwnam("nobody");
+        if (!pw || pw->pw_uid == 0) return std::nullopt;
+        return OrdinaryUser{pw->pw_uid, pw->pw_gid};
+    }
+    // In a child: becomes this user (nothing to do when it is one already).
+    bool become() const {
+        if (::geteuid() == uid) return true;
+        return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+    }
+    // Gives `root` and all below it to this user.
+    void own(const std::string& root) const {
+        if (::geteuid() != 0) return;
+        std::error_code ec;
+        [[maybe_unused]] int rc = ::lchown(root.c_str(), uid, gid);
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root, ec))
+            rc = ::lchown(e.path().c_str(), uid, gid);
+    }
+};
 
 // Sets an environment variable for as long as it lives, then restores the
 // earlier value or absence, so one test's folders never leak into the next.

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/pendingfile.h"
+
 namespace nb {
 
 namespace {
@@ -50,8 +52,9 @@ EndRequests::~EndRequests() {
 }
 
 void EndRequests::restoreDefaultSignals() {
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGINT, SIG_DFL);
+    // The default action, but not before the settings save's temporary copy
+    // is removed should the signal come in the middle of the save.
+    endOnSignalsRemovingPendingFile({SIGTERM, SIGINT, SIGHUP});
 }
 
 void EndRequests::dismissModalBoxes() {

@@ -28,7 +28,7 @@ public:
     ~EndRequests() override;
 
     // From now on a signal ends the process at once (a second signal while a
-    // shutdown step hangs).
+    // shutdown step hangs), leaving no temporary copy of a save behind.
     static void restoreDefaultSignals();
     // Closes the modal boxes that are up: nobody is there to answer them.
     static void dismissModalBoxes();

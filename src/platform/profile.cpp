@@ -1,5 +1,6 @@
 #include "platform/profile.h"
 
+#include "platform/pendingfile.h"
 #include "platform/text.h"
 #include "platform/userfile.h"
 
@@ -157,53 +158,60 @@ std::string ProfileFile::readString(const std::string& section, const std::strin
 bool ProfileFile::save(const ProfileDocument& doc) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target(path_);
-    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-    // The rename below would put a file in place of whatever stands at the
-    // path: a pipe, a device or a folder there is left alone and refused.
-    // An existing file keeps its permissions (an operator may have opened
-    // it to a group); a new one is the user's own, as mkstemp makes it.
+    const fs::path own(path_);
+    if (own.has_parent_path()) fs::create_directories(own.parent_path(), ec);
+    // A settings file that is a link (a dotfiles folder keeps the real one)
+    // is written where the link leads; the link stays as it is. The rename
+    // below would otherwise put a file of its own in the link's place.
+    std::string target;
+    // The rename would also put a file in place of whatever stands there: a
+    // pipe, a device or a folder is left alone and refused. An existing file
+    // keeps its permissions (an operator may have opened it to a group); a
+    // new one is the user's own, as mkostemp makes it.
     mode_t mode = 0600;
     try {
-        if (userFileExists(path_)) {
+        target = followLinks(path_);
+        if (userFileExists(target)) {
+            // The rename needs only the folder's permission; the file's own
+            // says whether the user means it to be written. One they made
+            // read-only stays as it is.
+            if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+                lastError_ = "Cannot write " + target + ": " + std::strerror(errno);
+                return false;
+            }
             struct stat st {};
-            if (::stat(path_.c_str(), &st) == 0) mode = st.st_mode & 0777;
+            if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 0777;
         }
     } catch (const RuntimeError& e) {
         lastError_ = e.what();
         return false;
     }
+    // A save that was killed outright (SIGKILL, a power cut) left its copy
+    // behind. Only such copies go: this user's regular files under this
+    // name that nobody holds (a save in progress holds its own).
+    const std::string prefix = target + ".tmp.";
+    PendingFile::removeLeftovers(prefix);
     // A name of its own, made here and now: no one can have put a pipe or a
-    // link there beforehand, and two saves never share one.
-    std::string tmp = path_ + ".tmp.XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        lastError_ = "Cannot write " + path_ + ": " + std::strerror(errno);
-        return false;
-    }
+    // link there beforehand, and two saves never share one. However the save
+    // ends, the copy goes with it (a signal that ends the program included).
+    PendingFile tmp(prefix);
     auto fail = [&](int err) {
-        lastError_ = "Cannot write " + path_ + ": " + std::strerror(err);
-        ::unlink(tmp.c_str());
+        lastError_ = "Cannot write " + target + ": " + std::strerror(err);
         return false;
     };
+    if (!tmp.ok()) return fail(tmp.error());
     // Should this fail, the file is only the user's own: never wider than meant.
-    if (mode != 0600) (void)::fchmod(fd, mode);
+    if (mode != 0600) (void)::fchmod(tmp.fd(), mode);
     const std::string data = doc.bytes();
     size_t done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        const ssize_t n = ::write(tmp.fd(), data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return fail(err);
-        }
+        if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
         done += static_cast<size_t>(n);
     }
-    const bool synced = ::fsync(fd) == 0;
-    const int syncErr = errno;
-    if (::close(fd) != 0 || !synced) return fail(synced ? errno : syncErr);
-    if (std::rename(tmp.c_str(), path_.c_str()) != 0) return fail(errno);
+    if (::fsync(tmp.fd()) != 0) return fail(errno);
+    if (!tmp.replace(target)) return fail(tmp.error());
     return true;
 }
 

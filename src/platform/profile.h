@@ -66,9 +66,12 @@ public:
     // Writes through a temporary file and a rename, so a crash in the middle
     // never leaves half a settings file. The temporary file is made afresh
     // under a name nobody can know beforehand ("<file>.tmp.XXXXXX", mkstemp)
-    // beside the file, and is gone again when the save fails. Refuses a path
-    // where something other than a regular file stands. Creates the folder
-    // when missing.
+    // beside the file, and is gone again however the save ends (see
+    // PendingFile); copies an earlier, killed save left are removed. Where
+    // the path is a symbolic link the file it leads to is written and the
+    // link stays. Refuses a path where something other than a regular file
+    // stands, and leaves a file the user may not write as it is. Creates the
+    // settings folder when missing.
     bool save(const ProfileDocument& doc);
 
     const std::string& lastError() const { return lastError_; }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace nb {
@@ -60,6 +61,35 @@ bool userFileExists(const std::string& path) {
     }
     if (!S_ISREG(st.st_mode)) throw refusal(path, st.st_mode);
     return true;
+}
+
+std::string followLinks(const std::string& path) {
+    refuseNulInPath(path);
+    // As many as the kernel itself follows before it gives up.
+    constexpr int kMostLinks = 40;
+    std::string at = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            // Nothing there (a dangling link's end): that is where the file
+            // goes. Anything else is for the caller's own calls to report.
+            return at;
+        }
+        if (!S_ISLNK(st.st_mode)) return at;
+        if (links == kMostLinks) throw fileError(ELOOP, path);
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf);
+        if (n < 0) throw fileError(errno, at);
+        if (static_cast<std::size_t>(n) == sizeof buf) throw fileError(ENAMETOOLONG, at);
+        std::string next(buf, static_cast<std::size_t>(n));
+        // Joined without tidying: the system resolves "..", after a linked
+        // folder, from where that folder really is, as it does for the link.
+        if (next.front() != '/') {
+            const std::size_t slash = at.rfind('/');
+            if (slash != std::string::npos) next = at.substr(0, slash + 1) + next;
+        }
+        at = next;
+    }
 }
 
 int openUserFile(const std::string& path, int flags, mode_t mode) {

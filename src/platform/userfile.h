@@ -29,6 +29,14 @@ void refuseNulInPath(const std::string& path);
 // looked up (fileError).
 bool userFileExists(const std::string& path);
 
+// The file `path` stands for: the path itself, or where the symbolic links
+// standing at it lead (a link to a link followed on, a relative target taken
+// from the link's own folder), whether or not anything stands there yet. The
+// folders on the way are left to the system. Throws RuntimeError for a path
+// holding a NUL, for links that lead round in a circle or on too far, and
+// when a link cannot be read (fileError).
+std::string followLinks(const std::string& path);
+
 // Opens `path` with `flags` (O_RDONLY, or O_WRONLY with O_APPEND and O_CREAT,
 // ...) and `mode` for a file it creates. Returns a descriptor in blocking
 // mode, closed on exec. Throws RuntimeError: kErrBadFileMode when what stands

@@ -208,6 +208,170 @@ TEST_F(ProfileFileTest, TheSaveKeepsTheFileModeAndMakesANewFileTheUsersOwn) {
     EXPECT_EQ(readFile(path), "[NUBIRON]\r\nUnits=0\r\n");
 }
 
+// --- a settings file that is a symbolic link, or write-protected ---
+
+// The names in a folder, sorted; empty when there is no such folder.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The settings folder holds a link where a dotfiles folder keeps the file.
+class LinkedProfileFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path().toStdString();
+        std::filesystem::create_directories(config);
+        std::filesystem::create_directories(dotfiles);
+    }
+    QTemporaryDir dir;
+    std::string root;
+    std::string config = dir.path().toStdString() + "/config";
+    std::string dotfiles = dir.path().toStdString() + "/dotfiles";
+    std::string settings = config + "/NUBIRON1.INI";
+};
+
+// The save writes the file the link leads to, beside it its temporary copy;
+// the link stays a link to the same place. A link to a link and a relative
+// link are followed as the system follows them; a link to nothing yet makes
+// the file where it points.
+TEST_F(LinkedProfileFile, TheSaveWritesWhereTheLinkLeadsAndKeepsTheLink) {
+    const std::string before = "[NUBIRON]\r\nUnits=0\r\n[Mine]\r\nkeep=1\r\n";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name in config, what it holds
+        bool targetExists;
+    } cases[] = {
+        {"absolute link", {{"NUBIRON1.INI", root + "/dotfiles/nubiron.ini"}}, true},
+        {"relative link", {{"NUBIRON1.INI", "../dotfiles/nubiron.ini"}}, true},
+        {"link to a link", {{"hop", "../dotfiles/nubiron.ini"}, {"NUBIRON1.INI", "hop"}}, true},
+        {"dangling link", {{"NUBIRON1.INI", "../dotfiles/nubiron.ini"}}, false},
+    };
+    const std::string target = dotfiles + "/nubiron.ini";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(config);
+        std::filesystem::remove_all(dotfiles);
+        std::filesystem::create_directories(config);
+        std::filesystem::create_directories(dotfiles);
+        std::vector<std::string> configNames;
+        for (const auto& [name, to] : c.links) {
+            std::filesystem::create_symlink(to, config + "/" + name);
+            configNames.push_back(name);
+        }
+        std::sort(configNames.begin(), configNames.end());
+        if (c.targetExists) writeFile(target, before);
+
+        ProfileFile f(settings);
+        ASSERT_TRUE(f.writeString("NUBIRON", "Units", "1")) << f.lastError();
+        EXPECT_EQ(readFile(target), c.targetExists ? "[NUBIRON]\r\nUnits=1\r\n[Mine]\r\nkeep=1\r\n"
+                                                    : "[NUBIRON]\r\nUnits=1\r\n");
+        for (const auto& [name, to] : c.links) {
+            ASSERT_TRUE(std::filesystem::is_symlink(config + "/" + name)) << name << " is no link any more";
+            EXPECT_EQ(std::filesystem::read_symlink(config + "/" + name).string(), to);
+        }
+        EXPECT_EQ(f.readString("NUBIRON", "Units", "?"), "1");
+        EXPECT_EQ(namesIn(config), configNames);
+        EXPECT_EQ(namesIn(dotfiles), std::vector<std::string>{"nubiron.ini"});
+    }
+}
+
+// Where the links lead to no file the save can write (a pipe nobody reads, a
+// folder, round in a circle, into a folder that is not there), the save is
+// refused at once, says why, and leaves every link and what it leads to as
+// they were.
+TEST_F(LinkedProfileFile, ALinkToWhatIsNoRegularFileIsRefusedAndLeftAlone) {
+    const std::string pipe = dotfiles + "/pipe";
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;
+        std::string error;
+    } cases[] = {
+        {"link to a named pipe", {{"NUBIRON1.INI", "../dotfiles/pipe"}},
+         "Cannot use " + config + "/../dotfiles/pipe: it is a named pipe, not an ordinary file."},
+        {"link to a folder", {{"NUBIRON1.INI", root + "/dotfiles"}},
+         "Cannot use " + dotfiles + ": it is a folder, not an ordinary file."},
+        {"links in a circle", {{"NUBIRON1.INI", "hop"}, {"hop", "NUBIRON1.INI"}},
+         "Too many levels of symbolic links: " + settings},
+        {"link into a missing folder", {{"NUBIRON1.INI", "../missing/nubiron.ini"}},
+         "Cannot write " + config + "/../missing/nubiron.ini: No such file or directory"},
+    };
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(config);
+        std::filesystem::create_directories(config);
+        for (const auto& [name, to] : c.links) std::filesystem::create_symlink(to, config + "/" + name);
+        const auto outcome = testutil::inChildWithin([&] {
+            ProfileFile f(settings);
+            return f.save(ProfileDocument("[NUBIRON]\r\nUnits=1\r\n")) ? std::string("saved") : f.lastError();
+        });
+        ASSERT_TRUE(outcome) << "the save was held";
+        EXPECT_NE(outcome->find(c.error), std::string::npos) << *outcome;
+        for (const auto& [name, to] : c.links) {
+            ASSERT_TRUE(std::filesystem::is_symlink(config + "/" + name)) << name << " is no link any more";
+            EXPECT_EQ(std::filesystem::read_symlink(config + "/" + name).string(), to);
+        }
+        EXPECT_EQ(namesIn(config).size(), c.links.size());
+        EXPECT_EQ(namesIn(dotfiles), std::vector<std::string>{"pipe"});
+        EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+        EXPECT_FALSE(std::filesystem::exists(root + "/missing"));
+    }
+}
+
+// A settings file its owner made read-only, in a folder they may write: the
+// rename would replace it all the same. The save leaves it as it is and
+// says why; a file they may write is saved by the same user in the same
+// folder (so the refusal is the file's protection, not the folder's). Run as
+// an ordinary user: root may write any file.
+TEST_F(ProfileFileTest, AFileTheUserMayNotWriteIsLeftAsItIs) {
+    const auto user = testutil::OrdinaryUser::find();
+    if (!user) GTEST_SKIP() << "running as root and there is no user \"nobody\" to run the save as";
+    const std::string before = "[NUBIRON]\r\nUnits=0\r\n";
+    const std::string target = dir.path().toStdString() + "/nubiron.ini";
+    const struct {
+        const char* what;
+        bool link;
+        std::filesystem::perms mode;
+        bool saved;
+    } cases[] = {
+        {"read-only file", false, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                      std::filesystem::perms::others_read, false},
+        {"read-only file behind a link", true, std::filesystem::perms::owner_read, false},
+        {"writable file", false, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(target);
+        const std::string file = c.link ? target : path;
+        writeFile(file, before);
+        if (c.link) std::filesystem::create_symlink("nubiron.ini", path);
+        std::filesystem::permissions(file, c.mode);
+        user->own(dir.path().toStdString());
+        const auto outcome = testutil::inChildWithin([&] {
+            if (!user->become()) return std::string("could not become the ordinary user");
+            ProfileFile f(path);
+            return f.writeString("NUBIRON", "Units", "1") ? std::string("saved") : f.lastError();
+        });
+        ASSERT_TRUE(outcome);
+        if (c.saved) {
+            EXPECT_EQ(*outcome, "saved");
+            EXPECT_EQ(readFile(file), "[NUBIRON]\r\nUnits=1\r\n");
+        } else {
+            EXPECT_EQ(*outcome, "Cannot write " + file + ": Permission denied");
+            EXPECT_EQ(readFile(file), before);
+        }
+        EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::mask, c.mode);
+        EXPECT_EQ(std::filesystem::is_symlink(path), c.link);
+        EXPECT_EQ(namesIn(dir).size(), c.link ? 2u : 1u) << "a temporary copy was left";
+    }
+}
+
 TEST(ConfigDir, FollowsXdgConfigHomeAndCreatesTheFolderOnFirstWrite) {
     QTemporaryDir dir;
     const testutil::ScopedEnv config("XDG_CONFIG_HOME", dir.path().toStdString());
