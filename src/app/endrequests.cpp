@@ -15,6 +15,8 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 bool loopRunning = false;
+// SIGHUP was ignored when the program started (nohup): it is left so.
+bool hangUpIgnored = false;
 
 void onTerminationSignal(int) {
     const char b = 1;
@@ -43,6 +45,9 @@ EndRequests::EndRequests(QObject* parent, std::function<void()> onSignal, std::f
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    struct sigaction hangUp {};
+    hangUpIgnored = sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler == SIG_IGN;
+    if (!hangUpIgnored) sigaction(SIGHUP, &sa, nullptr);
 }
 
 EndRequests::~EndRequests() {
@@ -52,6 +57,7 @@ EndRequests::~EndRequests() {
 void EndRequests::restoreDefaultSignals() {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
+    if (!hangUpIgnored) std::signal(SIGHUP, SIG_DFL);
 }
 
 void EndRequests::dismissModalBoxes() {

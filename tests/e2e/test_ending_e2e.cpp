@@ -14,7 +14,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "app/endrequests.h"
 #include "app/mainwindow.h"
@@ -117,10 +121,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, EndWithSkyWindow,
                                            EndingCase{"CloseBoxYesWithMessageWindows", Ending::CloseBoxYes, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// How a process test asks the program to end.
+struct EndSignalCase {
+    const char* name;
+    int signal;
+    // The signal is not sent: the program has the pseudo-terminal as its
+    // controlling terminal (it leads a session of its own, as a shell started
+    // from a terminal does), and the terminal is closed; the kernel sends it
+    // SIGHUP.
+    bool closeTerminal;
+};
+void PrintTo(const EndSignalCase& c, std::ostream* os) { *os << c.name; }
+
+class EndWithSkyWindowProcess : public ::testing::TestWithParam<EndSignalCase> {};
+
 // The program as a process of its own, its sky window up from the start and
-// a message of the simulator handled (the window has run for a while):
-// SIGTERM ends it, every time.
-TEST(EndWithSkyWindowProcess, SigtermEndsItEveryTime) {
+// a message of the simulator handled (the window has run for a while): the
+// signal ends it by its shutdown, every time: the log file gets its closing
+// line and the settings are saved.
+TEST_P(EndWithSkyWindowProcess, TheSignalEndsItInOrderEveryTime) {
+    const EndSignalCase c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const testutil::ProgramFolders folders(dir.path().toStdString());
@@ -135,8 +155,26 @@ TEST(EndWithSkyWindowProcess, SigtermEndsItEveryTime) {
         ASSERT_TRUE(sim.waitForStarted(5000));
         ASSERT_TRUE(testutil::linkAppears(tty));
         folders.writeLoggingSettings(29, tty.toStdString(), "Sky_Cond_On_Top=1\r\nShow_Sky_Cond=1\r\n");
+        // The terminal the program is started from, when the case closes it.
+        int terminal = -1;
+        std::string terminalPath;
+        if (c.closeTerminal) {
+            terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_GE(terminal, 0);
+            ASSERT_EQ(::grantpt(terminal), 0);
+            ASSERT_EQ(::unlockpt(terminal), 0);
+            terminalPath = ::ptsname(terminal);
+        }
         QProcess program;
-        ASSERT_TRUE(testutil::startProgram(program, folders));
+        ASSERT_TRUE(testutil::startProgram(program, folders, [&c, &terminalPath] {
+            // Whatever started the tests may ignore the signal (nohup); the
+            // program would then rightly keep it ignored.
+            std::signal(c.signal, SIG_DFL);
+            if (!c.closeTerminal) return;
+            ::setsid();
+            const int fd = ::open(terminalPath.c_str(), O_RDWR);
+            if (fd >= 0) ::ioctl(fd, TIOCSCTTY, 0);
+        }));
         ASSERT_TRUE(testutil::holdsLine(program, tty)) << "the program never opened the port";
         ::kill(static_cast<pid_t>(sim.processId()), SIGUSR1);
         const auto logText = [&] {
@@ -146,16 +184,29 @@ TEST(EndWithSkyWindowProcess, SigtermEndsItEveryTime) {
         // A generous deadline that only a failure meets.
         for (int i = 0; i < 600 && logText().find("\r\n-20") == std::string::npos; ++i) program.waitForFinished(50);
         ASSERT_NE(logText().find("\r\n-20"), std::string::npos) << "no message was logged";
-        program.terminate();
+        ASSERT_EQ(testutil::readFile(folders.settingsFile()).find("WindowState="), std::string::npos);
+        if (c.closeTerminal)
+            ::close(terminal);
+        else
+            ::kill(static_cast<pid_t>(program.processId()), c.signal);
         const bool ended = program.waitForFinished(30000);
         if (!ended) program.kill();
         sim.kill();
         sim.waitForFinished(5000);
-        ASSERT_TRUE(ended) << "the program did not end on SIGTERM";
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        ASSERT_TRUE(ended) << "the program did not end";
+        ASSERT_EQ(program.exitStatus(), QProcess::NormalExit) << "the signal killed the program";
         EXPECT_EQ(program.exitCode(), 0);
-        EXPECT_NE(logText().find("-File Closed: "), std::string::npos);
+        EXPECT_NE(logText().find("-File Closed: "), std::string::npos) << "the log file has no closing line";
+        EXPECT_NE(testutil::readFile(folders.settingsFile()).find("WindowState="), std::string::npos)
+            << "the settings were not saved";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndWithSkyWindowProcess,
+                         ::testing::Values(EndSignalCase{"SIGTERM", SIGTERM, false},
+                                           EndSignalCase{"SIGINT", SIGINT, false},
+                                           EndSignalCase{"SIGHUP", SIGHUP, false},
+                                           EndSignalCase{"TerminalClosed", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
