@@ -1,10 +1,12 @@
 // The program ends when it is told to, whatever windows are up: the
 // sky-condition window hides itself when the operator closes it, and must
-// not keep the program running after its shutdown. Each way of ending is
-// tried several times, in this process through the program's own event loop
-// and as a process of its own.
+// not keep the program running after its shutdown, nor may a selection of
+// files that is playing play on after it. Each way of ending is tried, in
+// this process through the program's own event loop and as a process of its
+// own.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,12 +19,18 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/ioctl.h>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "app/endrequests.h"
 #include "app/mainwindow.h"
 #include "display/skywindow.h"
+#include "filedialogchoice.h"
+#include "files/logfile.h"
 #include "launch.h"
 #include "test_util.h"
 #include "windowrig.h"
@@ -119,6 +127,116 @@ INSTANTIATE_TEST_SUITE_P(Ways, EndWithSkyWindow,
                                            EndingCase{"SignalWithMessageWindows", Ending::Signal, true},
                                            EndingCase{"CloseBoxYes", Ending::CloseBoxYes, false},
                                            EndingCase{"CloseBoxYesWithMessageWindows", Ending::CloseBoxYes, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- an end request while a selection of files plays ---------------------------
+
+enum class PlayEnding { ExitCommand, Sigterm, Sighup };
+
+struct PlayEndingCase {
+    const char* name;
+    PlayEnding how;
+};
+void PrintTo(const PlayEndingCase& c, std::ostream* os) { *os << c.name; }
+
+class EndDuringPlay : public ::testing::TestWithParam<PlayEndingCase>, protected testutil::WindowRig {};
+
+// A selection of files plays, chosen through the real menu and file dialog,
+// with the export on; the end request comes while the second file plays, in
+// one of the play loop's yields as File > Exit or a signal comes to the
+// running program. The shutdown runs, the play stops there and the program's
+// loop returns: nothing plays after the shutdown, the files after the second
+// are never played, no "End of file" or other box comes, and the export ends
+// with its closing line.
+TEST_P(EndDuringPlay, ThePlayStopsAtTheShutdownAndTheProgramEnds) {
+    constexpr int kFiles = 4;
+    constexpr int kMessages = 600;
+    constexpr int kSecondFile = 3;  // selection index: 1 is the folder
+    const PlayEndingCase c = GetParam();
+    // Whatever started the tests may ignore it (nohup); the program then
+    // rightly keeps it ignored.
+    if (c.how == PlayEnding::Sighup) std::signal(SIGHUP, SIG_DFL);
+    writeSettings("[NUBIRON]\r\nCEILOMETER=29\r\n");
+    QStringList paths;
+    for (int f = 0; f < kFiles; ++f) {
+        const std::string path = folders.logs + "/A612141" + std::to_string(f) + ".DAT";
+        testutil::writeFile(path, testutil::recordedFile(kMessages, OleDate::fromParts(2026, 12, 14, 10 + f, 0, 0)));
+        paths << QString::fromStdString(path);
+    }
+    auto w = open({.shownAt = QSize(800, 600)});
+    ASSERT_TRUE(w->startedOk());
+    w->runCommand(Command::Excel);
+    ASSERT_TRUE(w->menuState().mnuExcel);
+    auto* fileOpen = w->findChild<QAction*>("mnuFileOpen");
+    auto* exitItem = w->findChild<QAction*>("mnuExit");
+    ASSERT_NE(fileOpen, nullptr);
+    ASSERT_NE(exitItem, nullptr);
+
+    const auto where = [&w] {
+        const PlaybackState& s = w->playback().state();
+        return std::make_pair(int(s.OfflineFileIndex), int(s.OfflineMsgNumber));
+    };
+    bool requested = false;
+    std::optional<std::pair<int, int>> atShutdown;  // where the play stood once the shutdown had run
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!requested && w->playback().playing() && w->playback().state().OfflineFileIndex == kSecondFile) {
+            requested = true;
+            switch (c.how) {
+                case PlayEnding::ExitCommand: exitItem->trigger(); break;
+                case PlayEnding::Sigterm: std::raise(SIGTERM); break;
+                case PlayEnding::Sighup: std::raise(SIGHUP); break;
+            }
+        }
+        // The shutdown closes the export (and unchecks its item).
+        if (requested && !atShutdown && !w->menuState().mnuExcel) atShutdown = where();
+    });
+    poll.start(0);
+    QTimer choose;
+    testutil::chooseInNextFileDialog(choose, paths);
+    QTimer::singleShot(0, w.get(), [fileOpen] { fileOpen->trigger(); });
+    // Only a program that fails to end meets this.
+    bool stillRunning = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&stillRunning] {
+        stillRunning = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(60000);
+    const int code = runProgramLoop();
+    watchdog.stop();
+    poll.stop();
+    ASSERT_FALSE(stillRunning) << "the program was still running a minute after it was told to end";
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(requested) << "the selection never reached its second file";
+
+    const auto [file, message] = where();
+    EXPECT_EQ(file, kSecondFile) << "the play went on to later files of the selection after the shutdown";
+    EXPECT_LT(message, kMessages) << "the file playing at the request played on to its end";
+    if (atShutdown) {
+        EXPECT_EQ(*atShutdown, where()) << "messages were played after the shutdown";
+    }
+    EXPECT_FALSE(w->playback().playing());
+    EXPECT_EQ(boxes, std::vector<std::string>{}) << "a box came after the shutdown";
+
+    const std::string exported = testutil::readFile(folders.logs + "/A6121410.txt");
+    const size_t closing = exported.find("\r\n-File Closed: ");
+    ASSERT_NE(closing, std::string::npos) << "the export has no closing line";
+    EXPECT_EQ(exported.find("\r\n", closing + 2), exported.size() - 2) << "the export goes on after its closing line";
+    EXPECT_NE(testutil::readFile(folders.settingsFile()).find("WindowState="), std::string::npos)
+        << "the settings were not saved";
+    // A command that still reached the window (in the same pass of events as
+    // the shutdown) would open a new export that nothing closes.
+    w->runCommand(Command::Excel);
+    EXPECT_FALSE(w->menuState().mnuExcel) << "a command ran after the shutdown";
+    w.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EndDuringPlay,
+                         ::testing::Values(PlayEndingCase{"ExitCommand", PlayEnding::ExitCommand},
+                                           PlayEndingCase{"SIGTERM", PlayEnding::Sigterm},
+                                           PlayEndingCase{"SIGHUP", PlayEnding::Sighup}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // How a process test asks the program to end.
