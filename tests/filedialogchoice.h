@@ -16,22 +16,30 @@
 namespace nb::testutil {
 
 // `poll` must live until the dialog has been answered; `chosen` runs just
-// before Open is pressed.
-inline void chooseInNextFileDialog(QTimer& poll, const QString& path, std::function<void()> chosen = {}) {
+// before Open is pressed. Several paths are typed as the dialog takes a
+// choice of several files, each in double quotes.
+inline void chooseInNextFileDialog(QTimer& poll, const QStringList& paths, std::function<void()> chosen = {}) {
     poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&poll, path, chosen] {
+    QString typed = paths.size() == 1 ? paths[0] : QString();
+    if (paths.size() > 1)
+        for (const QString& p : paths) typed += (typed.isEmpty() ? "\"" : " \"") + p + "\"";
+    QObject::connect(&poll, &QTimer::timeout, [&poll, paths, typed, chosen] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) return;
         if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
-            name->setText(path);
+            name->setText(typed);
         else
-            dialog->selectFile(path);
-        if (dialog->selectedFiles() != QStringList{path}) return;
+            dialog->selectFile(typed);
+        if (dialog->selectedFiles() != paths) return;
         poll.stop();
         if (chosen) chosen();
         static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as the Open button does
     });
     poll.start();
+}
+
+inline void chooseInNextFileDialog(QTimer& poll, const QString& path, std::function<void()> chosen = {}) {
+    chooseInNextFileDialog(poll, QStringList{path}, std::move(chosen));
 }
 
 }  // namespace nb::testutil

@@ -45,6 +45,9 @@ EndRequests::EndRequests(QObject* parent, std::function<void()> onSignal, std::f
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // SIGHUP ignored when the program started (nohup) is left so.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
 }
 
 EndRequests::~EndRequests() {
@@ -54,6 +57,7 @@ EndRequests::~EndRequests() {
 void EndRequests::restoreDefaultSignals() {
     // The default action, but not before the settings save's temporary copy
     // is removed should the signal come in the middle of the save.
+    // A hang-up ignored from the start (nohup) stays ignored.
     endOnSignalsRemovingPendingFile({SIGTERM, SIGINT, SIGHUP});
 }
 

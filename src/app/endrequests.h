@@ -1,8 +1,9 @@
 #pragma once
-// The ways a running copy is told to end without the exit question: SIGTERM
-// and SIGINT, and the application being told to quit (the session manager's
-// end of the desktop session, or anyone's quit call). A signal handler may do
-// nothing but write a byte to a pipe; the reaction runs in the event loop.
+// The ways a running copy is told to end without the exit question: SIGTERM,
+// SIGINT and SIGHUP (the terminal it was started from closed), and the
+// application being told to quit (the session manager's end of the desktop
+// session, or anyone's quit call). A signal handler may do nothing but write
+// a byte to a pipe; the reaction runs in the event loop.
 #include <QObject>
 #include <functional>
 
@@ -12,7 +13,9 @@ namespace nb {
 
 class EndRequests : public QObject {
 public:
-    // `onSignal` runs in the event loop for each SIGTERM / SIGINT; `onQuit`
+    // `onSignal` runs in the event loop for each SIGTERM / SIGINT / SIGHUP
+    // (a SIGHUP ignored when the program started, as `nohup` leaves it, stays
+    // ignored: whoever started it so wants it to outlive the terminal); `onQuit`
     // when the application is told to quit, before the toolkit closes the
     // windows, and again when its event loop ends. The session manager's
     // commit request is not one of them: it comes also when a session is only

@@ -104,6 +104,9 @@ void MainWindow::buildMessageWindows() {
 // No failure of a command may pass through the toolkit's signal. The marks
 // show the record afterwards, whoever ran the command.
 void MainWindow::runCommand(Command c) {
+    // The shutdown has saved the settings and closed the files: what a
+    // command did now would be lost, and a dialog would hold the ending up.
+    if (shuttingDown_) return;
     try {
         dispatchCommand(c, *this);
         refreshPictures();

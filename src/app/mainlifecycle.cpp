@@ -281,6 +281,10 @@ void MainWindow::runShutdown() {
     EndRequests::restoreDefaultSignals();
     k.stopClock();
     k.resizeTimer.stop();
+    // A file playing stops with them: the shutdown may run in one of the
+    // play loop's yields, which would otherwise play on to the end of the
+    // selection after the files are closed.
+    if (k.playback) k.playback->stopForEnding();
     if (startedOk_ && k.com) {
         ShutdownRunner steps;
         steps.add("Close terminal log", [&k] {

@@ -62,7 +62,7 @@ public:
     bool startedOk() const { return startedOk_; }
 
     // Shutdown without the exit question (the Exit command, the end of the
-    // desktop session, SIGTERM / SIGINT); never stops for a box.
+    // desktop session, SIGTERM / SIGINT / SIGHUP); never stops for a box.
     void shutdownAndQuit();
 
     // Runs one command of the menus or the toolbar; never throws.
@@ -241,7 +241,7 @@ private:
     bool shuttingDown_ = false;
     bool shutdownPending_ = false;  // a shutdown waits for the status enquiry to end
     bool startingUp_ = true;             // until the constructor has loaded everything
-    bool terminationRequested_ = false;  // SIGTERM / SIGINT came
+    bool terminationRequested_ = false;  // SIGTERM / SIGINT / SIGHUP came
 
     // The parts of this window the status enquiry disabled, enabled again when it ends.
     std::vector<QPointer<QWidget>> disabledParts_;

@@ -415,7 +415,7 @@ void Playback::closeOfflineFile() {
 // --- playing ------------------------------------------------------------------------
 
 void Playback::playOfflineFile() {
-    if (!open_) return;
+    if (!open_ || ending_) return;
     unsigned generation = fileGeneration_;
     auto fileGone = [&] { return !open_ || generation != fileGeneration_; };
 
@@ -432,7 +432,7 @@ void Playback::playOfflineFile() {
         bool stopped = false;  // by Stop, or by a file too long to number
         bool playingCleared = false;
         const int16_t type = settings_.CEILOMETER;
-        while (!fileGone() && state_.StopPlayback == 0 && !endReached && !stopped) {
+        while (!fileGone() && state_.StopPlayback == 0 && !endReached && !stopped && !ending_) {
             ++r;
             Read m = readNext();
             if (m.result == kOfflineNone) {
@@ -471,6 +471,12 @@ void Playback::playOfflineFile() {
                 }
             }
         }
+        // The program's shutdown ran in a yield: whatever played or showed
+        // now would be lost after it, and a box would hold the ending up.
+        if (ending_) {
+            state_.Playing = 0;
+            return;
+        }
         // While it plays the window shows what was drawn a frame at a time;
         // whatever the last messages drew is shown before anything else.
         hooks_.refreshPictures();
@@ -488,6 +494,10 @@ void Playback::playOfflineFile() {
                     hooks_.printGraph();
                     panels_.setActionPanel("", kColourBlack);
                     waiter_.yield();
+                    if (ending_) {
+                        state_.Playing = 0;
+                        return;
+                    }
                 }
                 message(kEndOfFileText);
                 buttonEnabled(PlaybackButton::Play, false);

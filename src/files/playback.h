@@ -171,6 +171,13 @@ public:
     void closeOfflineFile();
     // The toolbar button "Stop".
     void stop() { state_.StopPlayback = -1; }
+    // The program is ending (its shutdown saves the settings and closes the
+    // files): a running play loop returns after its current pass,
+    // showing, printing and reporting nothing more, and no play starts again.
+    void stopForEnding() {
+        ending_ = true;
+        state_.StopPlayback = -1;
+    }
 
     void showPlaybackButtons();
     void hidePlaybackButtons();
@@ -248,6 +255,8 @@ private:
     // whose file was replaced or closed during a yield ends instead of
     // playing on in someone else's file.
     unsigned fileGeneration_ = 0;
+    // stopForEnding() was called.
+    bool ending_ = false;
 };
 
 }  // namespace nb

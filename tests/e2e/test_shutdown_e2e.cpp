@@ -320,6 +320,43 @@ TEST_F(RealProgram, AFileSizeLimitStopsLoggingWithWholeRecords) {
     }
 }
 
+// Started with SIGHUP ignored (as `nohup` starts a program), the program is
+// meant to outlive its terminal: a hang-up leaves it running and logging,
+// and SIGTERM still ends it in order.
+TEST_F(RealProgram, AHangUpIgnoredAtTheStartStaysIgnored) {
+    std::vector<std::string> messages;
+    for (int i = 0; i < 3; ++i) {
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(i + 1);
+        o.timeSeconds = i * 15;
+        messages.push_back(sim::buildMessage(29, 1726, o));
+    }
+    Pty pty(dir.path().toStdString() + "/ttyTEST");
+    folders->writeLoggingSettings(29, pty.devicePath());
+    ClosedAfterWriting closes(folders->logs);
+    ASSERT_TRUE(closes.ok());
+    start([] { std::signal(SIGHUP, SIG_IGN); });
+    ASSERT_TRUE(waitUntil([&] { return holdsFile(program.processId(), pty.slavePath()); }, Seconds(30)))
+        << "the program never opened the port";
+    ASSERT_TRUE(closes.waitFor(1, ".DAT", Seconds(30))) << "no log file was started";
+    ASSERT_TRUE(pty.writeAll(messages[0]));
+    ASSERT_TRUE(closes.waitFor(2, ".DAT", Seconds(30)));
+    ::kill(static_cast<pid_t>(program.processId()), SIGHUP);
+    // Had the hang-up started the shutdown, the port and the log would be
+    // closed before the second of these came.
+    for (size_t i = 1; i < messages.size(); ++i) {
+        ASSERT_TRUE(pty.writeAll(messages[i]));
+        ASSERT_TRUE(closes.waitFor(static_cast<int>(i) + 2, ".DAT", Seconds(30)))
+            << "message " << i << " after the hang-up was not logged";
+    }
+    program.terminate();
+    expectOrderlyEnd();
+    const std::string log = testutil::readFile(theOnlyLog(folders->logs));
+    const size_t last = log.rfind(messages.back());
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(log.find("\r\n-File Closed: ", last), std::string::npos) << "the log file has no closing line";
+}
+
 // The real main window, in this process.
 class MainWindowShutdown : public ::testing::Test, protected testutil::ProgramHome {
 protected:

@@ -782,6 +782,58 @@ TEST_F(PlaybackTest, CloseFileDuringPlayEndsTheLoopQuietly) {
     EXPECT_TRUE(called("startClock"));
 }
 
+// The program's shutdown ran in a yield of the play loop (File > Exit or a
+// signal during play): the loop returns there. Nothing more plays, and
+// nothing is shown, printed or reported after it: no further file of the
+// selection, no "End of file", no auto-print; nor does a play start again.
+TEST_F(PlaybackTest, AnEndRequestStopsThePlayWithNothingAfterIt) {
+    const struct {
+        const char* name;
+        bool atThePrint;  // in the yield after the auto-print at the end, not during the play
+    } cases[] = {{"during the play", false}, {"after the auto-print", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A playback of its own: an end request is for good.
+        testutil::PlaybackRig rig;
+        rig.menus.mnuAutoPrint = true;
+        for (int f = 0; f < 3; ++f)
+            rig.write(std::string(1, char('a' + f)) + ".dat",
+                      logFile(20, OleDate::fromParts(2026, 12, 14, 12 + f, 0, 0)));
+        struct {
+            long long columns = -1;
+            int16_t file = 0, message = 0;
+            int refreshes = 0, yields = 0;
+            std::size_t calls = 0;
+        } atEnd;
+        rig.waiter.onYield = [&](int n) {
+            const bool printed = std::find(rig.calls.begin(), rig.calls.end(), "print") != rig.calls.end();
+            // The sixth yield comes while the second file plays.
+            if (atEnd.columns >= 0 || (c.atThePrint ? !printed : n != 6)) return;
+            rig.pb.stopForEnding();
+            atEnd = {rig.columns, rig.state.OfflineFileIndex, rig.state.OfflineMsgNumber, rig.refreshes, n,
+                     rig.calls.size()};
+        };
+        const std::string zero(1, '\0');
+        rig.pb.openSelection(rig.dir.path().toStdString() + zero + "a.dat" + zero + "b.dat" + zero + "c.dat");
+        ASSERT_GE(atEnd.columns, 0) << "the end was never requested";
+        if (!c.atThePrint) {
+            EXPECT_EQ(atEnd.file, 3) << "the request did not come while the second file played";
+        }
+        EXPECT_FALSE(rig.pb.playing());
+        EXPECT_EQ(rig.columns, atEnd.columns) << "messages were played after the end request";
+        EXPECT_EQ(rig.state.OfflineFileIndex, atEnd.file);
+        EXPECT_EQ(rig.state.OfflineMsgNumber, atEnd.message);
+        EXPECT_EQ(rig.refreshes, atEnd.refreshes) << "the window was asked to show more after the end";
+        EXPECT_EQ(rig.calls.size(), atEnd.calls) << "the window was asked more after the end: " << rig.calls.back();
+        EXPECT_EQ(rig.boxes, std::vector<std::string>{});
+        EXPECT_EQ(std::count(rig.calls.begin(), rig.calls.end(), "print"), c.atThePrint ? 1 : 0);
+
+        rig.pb.playOfflineFile();
+        EXPECT_EQ(rig.columns, atEnd.columns) << "a play started after the end request";
+        EXPECT_EQ(rig.waiter.yields, atEnd.yields);
+    }
+}
+
 // --- labels, intervals, message window --------------------------------------------------------
 
 TEST(PlaybackLabels, TimeLabelWithAndWithoutDate) {
