@@ -109,7 +109,9 @@ public:
     // field could not be read.
     bool decode(std::string_view text, const Identification& id, std::span<int32_t> dest) const;
     // The same into a profile-ring slot, which then records how far its
-    // entries are this message's own (LastDecodedEntry; none on failure).
+    // entries are this message's own (LastDecodedEntry; none on failure or
+    // for a raw message). Entries up to the type's ProfileSamples that the
+    // kind does not write become 0, as in a fresh ring.
     bool decodeInto(std::string_view text, const Identification& id, ProfileRecord& slot) const;
 
     // RedrawBackscatterProfile when the profile plot is shown (mnuLinePlot);
