@@ -21,7 +21,8 @@ MessageSteps::MessageSteps(const Settings& settings, const InstrumentParams& par
       graphs_(graphs),
       road_(road) {}
 
-Identification MessageSteps::intoNextSlot(std::string_view text, const std::string& message, OleDate time) {
+Identification MessageSteps::intoNextSlot(std::string_view text, const std::string& message, OleDate time,
+                                          bool* decoded) {
     current_.MessageTime = time;
 
     Identification id;
@@ -38,12 +39,15 @@ Identification MessageSteps::intoNextSlot(std::string_view text, const std::stri
     ring_.RingIndex = static_cast<int16_t>(next >= kRingSlots || next < 0 ? 0 : next);
     ProfileRecord& slot = ring_.newest();
     slot.Valid = id.kind != -1 ? -1 : 0;
-    const bool decoded = run(message, [&] {
-        if (decodeInto(text, id, slot)) return;
+    bool complete = false;
+    run(message, [&] {
+        complete = decodeInto(text, id, slot);
+        if (complete) return;
         slot.Valid = 0;
         if (road_.failures) throw RuntimeError(kErrSubscript, "Subscript out of range");
     });
-    if (!decoded) slot.Valid = 0;
+    if (!complete) slot.Valid = 0;
+    if (decoded) *decoded = complete;
     return id;
 }
 
