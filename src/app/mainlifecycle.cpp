@@ -61,7 +61,6 @@ void MainWindow::formLoad(const std::string& commandLine) {
         QMessageBox::critical(nullptr, "NUBIRON", latin1(claim_.refusal));
         return;
     }
-    loadReports_.insert(loadReports_.end(), claim_.warnings.begin(), claim_.warnings.end());
     settingsFile_ = std::make_unique<ProfileFile>(settingsFilePath(claim_.IniFileName));
     k.setSettingsFile(settingsFile_.get());
 
@@ -100,12 +99,10 @@ void MainWindow::formLoad(const std::string& commandLine) {
     showMenuState();
     k.updateStatusText();
 
-    if (!loadReports_.empty()) {
-        const std::string heading = "Some settings in " + settingsFile_->path() + " could not be used:";
-        std::string lines;
-        for (const auto& r : loadReports_) lines += (lines.empty() ? "" : "\n") + r;
+    const StartupReport report = startupReport(settingsFile_->path(), loadReports_, claim_.warnings);
+    if (!report.heading.empty()) {
         // Shown once the window is up; the load has gone on with defaults.
-        QTimer::singleShot(0, this, [this, heading, lines] { showStartupReport(heading, lines); });
+        QTimer::singleShot(0, this, [this, report] { showStartupReport(report.heading, report.lines); });
     }
 }
 

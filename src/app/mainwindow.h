@@ -236,7 +236,7 @@ private:
     // Instance and settings file
     InstanceClaim claim_;
     std::unique_ptr<ProfileFile> settingsFile_;
-    std::vector<std::string> loadReports_;
+    std::vector<std::string> loadReports_;  // settings that start-up could not take
     bool startedOk_ = true;
     bool shuttingDown_ = false;
     bool shutdownPending_ = false;  // a shutdown waits for the status enquiry to end

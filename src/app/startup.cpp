@@ -59,10 +59,7 @@ InstanceClaim claimInstance(const std::string& lockDir, const std::string& comma
         break;
     }
     claim.IniFileName = instanceFileName(claim.InstanceNumber);
-    for (const auto& [n, error] : passedOver)
-        claim.warnings.push_back(error + " The number " + std::to_string(n) + " counts as in use: this copy is number " +
-                                 std::to_string(claim.InstanceNumber) + " with the settings file " +
-                                 claim.IniFileName + ".");
+    std::optional<std::string> chosenFileUnprotected;
     if (auto chosen = commandLineFileName(commandLine)) {
         claim.IniFileName = *chosen;
         if (*chosen != instanceFileName(claim.InstanceNumber) && !unprotected) {
@@ -76,11 +73,37 @@ InstanceClaim claimInstance(const std::string& lockDir, const std::string& comma
             } else {
                 // The file was named, so there is no other to turn to: as
                 // with an unusable lock folder, the copy runs unprotected.
-                claim.warnings.push_back(error);
+                chosenFileUnprotected = error;
             }
         }
     }
+    // Made only now: they name the settings file this copy runs on, which
+    // the command line may have chosen.
+    for (const auto& [n, error] : passedOver)
+        claim.warnings.push_back(error + " The number " + std::to_string(n) + " counts as in use: this copy is number " +
+                                 std::to_string(claim.InstanceNumber) + " with the settings file " +
+                                 claim.IniFileName + ".");
+    if (chosenFileUnprotected) claim.warnings.push_back(*chosenFileUnprotected);
     return claim;
+}
+
+StartupReport startupReport(const std::string& settingsPath, const std::vector<std::string>& refused,
+                            const std::vector<std::string>& notes) {
+    auto joined = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const auto& l : lines) text += (text.empty() ? "" : "\n") + l;
+        return text;
+    };
+    StartupReport report;
+    if (!refused.empty()) {
+        report.heading = "Some settings in " + settingsPath + " could not be used:";
+        report.lines = joined(refused);
+        if (!notes.empty()) report.lines += "\n\n" + std::string(kStartNotesSubheading) + "\n" + joined(notes);
+    } else if (!notes.empty()) {
+        report.heading = "Notes on starting with the settings file " + settingsPath + ":";
+        report.lines = joined(notes);
+    }
+    return report;
 }
 
 int16_t historyCapacity(const ScreenInfo& screen) {

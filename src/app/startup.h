@@ -31,9 +31,11 @@ struct InstanceClaim {
     std::vector<std::unique_ptr<InstanceLock>> locks;
     // Set when the copy must not start: its settings file is in use.
     std::string refusal;
-    // For the start-up report: a number passed over because something other
-    // than a regular file stands where its lock belongs, or numbering that
-    // could not be protected (lock folder unusable).
+    // Notes for the start-up report: a number passed over because something
+    // other than a regular file stands where its lock belongs (naming the
+    // settings file the copy runs on), or numbering that could not be
+    // protected (lock folder unusable, or the lock of the file the command
+    // line names).
     std::vector<std::string> warnings;
 };
 
@@ -41,6 +43,19 @@ struct InstanceClaim {
 // number, also the lock of the file it names, refused when another copy
 // holds it. A number whose lock path holds no regular file counts as taken.
 InstanceClaim claimInstance(const std::string& lockDir, const std::string& commandLine);
+
+// The start-up report shown once the window is up: the settings that could
+// not be taken (`refused`) under a heading that names the settings file, and
+// notes on how this copy started (`notes`: a number passed over, numbering
+// that could not be protected), which are no refused settings and go under a
+// heading of their own. Both empty: nothing to show (an empty heading).
+struct StartupReport {
+    std::string heading;
+    std::string lines;
+};
+inline constexpr const char* kStartNotesSubheading = "Notes on starting:";
+StartupReport startupReport(const std::string& settingsPath, const std::vector<std::string>& refused,
+                            const std::vector<std::string>& notes);
 
 // The refusal text for a settings file that another copy uses.
 std::string settingsInUseText(const std::string& iniFileName);

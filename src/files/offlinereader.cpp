@@ -20,6 +20,7 @@ namespace nb {
 namespace {
 
 constexpr char kSOH = '\x01';
+constexpr char kSTX = '\x02';
 constexpr char kETX = '\x03';
 
 // No body can hold a line longer than this, so a longer line is only ever
@@ -217,11 +218,13 @@ bool OfflineReader::readFileLine(std::string& line) {
 
 void OfflineReader::reframeQuorvel(std::string& body, bool kr15) {
     if (body.size() >= 2) body.erase(body.size() - 2);
-    if (kr15) {
-        body = "\r\r\n" + body + "\x03\r\n";
-    } else {
-        body = std::string(1, kSOH) + body + "\x03\r\n";
-    }
+    // A record holds the message's lines without its start character and
+    // without its end line. Put back, the start character is the model's own:
+    // a KR15 message begins with STX, as the live one and the one in a log
+    // file do, so all three are read at the same positions. (CR CR LF in its
+    // place made the text two characters longer than the message, which then
+    // was no KR15 kind and had every value two places off.)
+    body = std::string(1, kr15 ? kSTX : kSOH) + body + "\x03\r\n";
 }
 
 OfflineReader::BodyEnd OfflineReader::readMessageBody(std::string& message, int16_t format,

@@ -90,8 +90,6 @@ void MessageHandler::errorPath(const std::string& framed) {
 }
 
 void MessageHandler::reportFailure(const std::string& framed, std::exception_ptr error, int systemErrorCode) {
-    if (failureReported_) return;
-    failureReported_ = true;
     try {
         window_.add(ihmeErrorText(error, systemErrorCode));
         errorPath(framed);
@@ -107,7 +105,6 @@ bool MessageHandler::step(const std::string& framed, F&& f) {
 
 void MessageHandler::handleMessage(const std::string& framed) {
     link_.HandlingMessage = true;
-    failureReported_ = false;
     step(framed, [&] { panels_.setHourglass(); });
     step(framed, [&] { panels_.setActionPanel("Handling message", kColourBlack); });
 
@@ -169,14 +166,16 @@ void MessageHandler::handleAccepted(const std::string& framed, const std::string
                     framed);
     });
     current_.MessageTimeOfDay = now.timeOfDay();
-    const Identification id = steps_.intoNextSlot(text, framed, now);
-    keepInHistory(framed, text, id);
+    bool ringDecoded = false;
+    const Identification id = steps_.intoNextSlot(text, framed, now, &ringDecoded);
+    keepInHistory(framed, text, id, ringDecoded);
     step(framed, [&] { steps_.showProfile(); });
     step(framed, [&] { steps_.plotColumn(); });
     logAndWatchStatus(framed);
 }
 
-void MessageHandler::keepInHistory(const std::string& framed, std::string_view text, const Identification& id) {
+void MessageHandler::keepInHistory(const std::string& framed, std::string_view text, const Identification& id,
+                                   bool ringDecoded) {
     step(framed, [&] {
         if (history_.HistoryCapacity < 2 || history_.records.size() < static_cast<size_t>(history_.HistoryCapacity))
             throw RuntimeError(kErrSubscript, "Subscript out of range");
@@ -190,7 +189,9 @@ void MessageHandler::keepInHistory(const std::string& framed, std::string_view t
         rec.Height2 = road_.values.cloudValueCaption(1);
         rec.Height3 = road_.values.cloudValueCaption(2);
         rec.CloudText = road_.values.cloudTextCaption(0);
-        if (!decoded) throw RuntimeError(kErrSubscript, "Subscript out of range");
+        // The same profile failed the ring's decode a moment ago and was
+        // reported then; a second report would tell nothing new.
+        if (!decoded && ringDecoded) throw RuntimeError(kErrSubscript, "Subscript out of range");
     });
 }
 

@@ -46,8 +46,8 @@ public:
 
     IntervalLearner& intervalLearner() { return learner_; }
 
-    // HandleMessage. Never throws: the first failure of each message is
-    // reported in the received-message window.
+    // HandleMessage. Never throws: each failing step is reported in the
+    // received-message window (a profile that does not decode, once).
     void handleMessage(const std::string& framed) override;
 
     // The family header the type code looks for (STX for KR15, "NX", "X",
@@ -67,12 +67,13 @@ private:
     Outcome checkMessage(const std::string& framed, std::string& data);
     void handleAccepted(const std::string& framed, const std::string& data, OleDate now);
     // The column-history record of the message, for the replot after a resize.
-    void keepInHistory(const std::string& framed, std::string_view text, const Identification& id);
+    // A profile that does not decode is reported once, by the ring's decode:
+    // its failure here (`ringDecoded` false) is that same failure again.
+    void keepInHistory(const std::string& framed, std::string_view text, const Identification& id,
+                       bool ringDecoded);
     // The log write and, with Status_Log, the status hook.
     void logAndWatchStatus(const std::string& framed);
-    // The first failure of a message is reported. The steps after it still
-    // run, and what fails among them mostly fails for the same cause (the
-    // column history decodes the same profile again): once is enough.
+    // Each failing step is reported; the steps after it still run.
     void reportFailure(const std::string& framed, std::exception_ptr error, int systemErrorCode);
     void stepFailed(const std::string& framed, std::exception_ptr error, int systemErrorCode) override {
         reportFailure(framed, error, systemErrorCode);
@@ -95,7 +96,6 @@ private:
     MessageRoad road_;
     IntervalLearner learner_;
     MessageSteps steps_;
-    bool failureReported_ = false;  // for the message being handled
 };
 
 }  // namespace nb

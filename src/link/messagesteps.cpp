@@ -1,5 +1,7 @@
 #include "link/messagesteps.h"
 
+#include <algorithm>
+
 #include "link/decode.h"
 #include "platform/errors.h"
 #include "platform/palette.h"
@@ -19,7 +21,8 @@ MessageSteps::MessageSteps(const Settings& settings, const InstrumentParams& par
       graphs_(graphs),
       road_(road) {}
 
-Identification MessageSteps::intoNextSlot(std::string_view text, const std::string& message, OleDate time) {
+Identification MessageSteps::intoNextSlot(std::string_view text, const std::string& message, OleDate time,
+                                          bool* decoded) {
     current_.MessageTime = time;
 
     Identification id;
@@ -36,12 +39,15 @@ Identification MessageSteps::intoNextSlot(std::string_view text, const std::stri
     ring_.RingIndex = static_cast<int16_t>(next >= kRingSlots || next < 0 ? 0 : next);
     ProfileRecord& slot = ring_.newest();
     slot.Valid = id.kind != -1 ? -1 : 0;
-    const bool decoded = run(message, [&] {
-        if (decodeInto(text, id, slot)) return;
+    bool complete = false;
+    run(message, [&] {
+        complete = decodeInto(text, id, slot);
+        if (complete) return;
         slot.Valid = 0;
         if (road_.failures) throw RuntimeError(kErrSubscript, "Subscript out of range");
     });
-    if (!decoded) slot.Valid = 0;
+    if (!complete) slot.Valid = 0;
+    if (decoded) *decoded = complete;
     return id;
 }
 
@@ -81,8 +87,23 @@ bool MessageSteps::decode(std::string_view text, const Identification& id, std::
 bool MessageSteps::decodeInto(std::string_view text, const Identification& id, ProfileRecord& slot) const {
     // A profile that could not be decoded counts as none of the message's own.
     const std::optional<int> last = decodeProfileOf(text, id, slot.Profile);
-    slot.LastDecodedEntry = static_cast<int16_t>(last.value_or(-1));
-    return last.has_value();
+    if (!last) {
+        slot.LastDecodedEntry = -1;
+        return false;
+    }
+    // The entries of the type's profile that the kind never writes (the one
+    // above the KR15 cloud cells) read as a fresh ring holds them, 0: what an
+    // earlier message, perhaps of another model, left there is no value of
+    // this one, and the graph, the played columns and the export read them.
+    // A raw message writes no profile and keeps none as its own.
+    int own = *last;
+    if (id.kind != 99) {
+        const int top = std::min<int>(params_.ProfileSamples, static_cast<int>(slot.Profile.size()) - 1);
+        for (int i = own + 1; i <= top; ++i) slot.Profile[static_cast<std::size_t>(i)] = 0;
+        own = std::max(own, top);
+    }
+    slot.LastDecodedEntry = static_cast<int16_t>(own);
+    return true;
 }
 
 bool MessageSteps::showProfile() {

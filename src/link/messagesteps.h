@@ -47,9 +47,9 @@ public:
 // message (kind 66). Inside the shared steps the roads differ only in what
 // this record holds.
 struct RoadDifferences {
-    // Live: every failing step is handed here (the handler reports a
-    // message's first) and the next one still runs, and a profile that does
-    // not decode completely is handed here as such a failure. Playback
+    // Live: every failing step is reported here and the next one still
+    // runs, and a profile that does not decode completely is reported as
+    // such a failure. Playback
     // (none): a failure ends the pass for the play loop to report, and such
     // a profile is only drawn as missing data.
     StepFailures* failures = nullptr;
@@ -92,8 +92,10 @@ public:
     // -1 or the profile did not decode completely. `text` is what is
     // identified, in place: a blank and the data from the family header on
     // (live), or the prepared message (playback); `message` is the message as
-    // the road received it.
-    Identification intoNextSlot(std::string_view text, const std::string& message, OleDate time);
+    // the road received it. `decoded`, when given, tells whether the profile
+    // went into the slot completely.
+    Identification intoNextSlot(std::string_view text, const std::string& message, OleDate time,
+                                bool* decoded = nullptr);
 
     // IdentifyMessage with this road's settings, without applying anything;
     // the data part is read from `text` through dataStart and dataSize.
@@ -109,7 +111,9 @@ public:
     // field could not be read.
     bool decode(std::string_view text, const Identification& id, std::span<int32_t> dest) const;
     // The same into a profile-ring slot, which then records how far its
-    // entries are this message's own (LastDecodedEntry; none on failure).
+    // entries are this message's own (LastDecodedEntry; none on failure or
+    // for a raw message). Entries up to the type's ProfileSamples that the
+    // kind does not write become 0, as in a fresh ring.
     bool decodeInto(std::string_view text, const Identification& id, ProfileRecord& slot) const;
 
     // RedrawBackscatterProfile when the profile plot is shown (mnuLinePlot);

@@ -16,11 +16,13 @@ struct ProfileRecord {
     std::array<int32_t, kProfileEntries> Profile{};
     int16_t Valid = 0;  // -1 valid, 0 not
     // The last entry that the slot's message wrote itself, its samples and
-    // the zeros after them; -1 when none of them stand (a raw message writes
-    // none, a profile that could not be decoded is kept as none). The entries
-    // above it still hold what an earlier message left in the slot. Valid
-    // cannot tell this: a raw message is valid, and the zeros of a message
-    // that was not identified are its own.
+    // the zeros after them up to the type's profile length (also where its
+    // kind has no sample, as above the KR15 cloud cells); -1 when none of
+    // them stand (a raw message writes none, a profile that could not be
+    // decoded is kept as none). The entries above it still hold what an
+    // earlier message left in the slot. Valid cannot tell this: a raw message
+    // is valid, and the zeros of a message that was not identified are its
+    // own.
     int16_t LastDecodedEntry = -1;
 };
 

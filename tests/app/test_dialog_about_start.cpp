@@ -179,6 +179,44 @@ TEST(StartOptions, AFailedWriteIsReportedAndTheRunTakesTheOptionsAllTheSame) {
     EXPECT_EQ(f.s.Log_on, 1);
 }
 
+// A caption the operator leaves as it is keeps its value byte for byte, a NUL
+// from a hand-edited file included, whether only a box was changed or nothing
+// at all; the settings keep it too. The load and apply pair and the real
+// dialog's OK alike.
+TEST(StartOptions, AnUneditedCaptionKeepsItsBytes) {
+    const std::string caption = "Cap\0tion"s;
+    const std::string file = "[NUBIRON]\r\nPort_open=1\r\nMain_Caption=" + caption + "\r\n";
+    const struct {
+        const char* what;
+        bool viaDialog, clickPortBox;
+        const char* portOpen;
+    } cases[] = {
+        {"load and apply", false, false, "1"},
+        {"the dialog, OK at once", true, false, "1"},
+        {"the dialog, a box changed", true, true, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFixture f;
+        writeFile(f.path, file);
+        f.s.Main_Caption = caption;
+        if (c.viaDialog) {
+            StartDialog dialog;
+            QTimer::singleShot(0, &dialog, [&] {
+                if (c.clickPortBox) dialog.findChild<QCheckBox*>("Check1")->click();
+                dialog.findChild<QPushButton*>("cmdOk")->click();
+            });
+            ASSERT_TRUE(dialog.run(f.s, 3, f.file));
+        } else {
+            const StartApplied applied = applyStartOptions(loadStartOptions(f.s), f.s, 3, f.file);
+            EXPECT_FALSE(applied.writeFailure);
+        }
+        EXPECT_EQ(f.s.Main_Caption, caption);
+        EXPECT_EQ(readFile(f.path), "[NUBIRON]\r\nPort_open="s + c.portOpen + "\r\nMain_Caption=" + caption +
+                                        "\r\nLog_on=0\r\n");
+    }
+}
+
 TEST(StartOptions, DialogOkWritesAndCancelOrTheCloseBoxLeaveFileAndSettings) {
     for (const char* how : {"cmdCancel", "close", "cmdOk"}) {
         StartFixture f;

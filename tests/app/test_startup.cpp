@@ -159,7 +159,49 @@ TEST_F(InstanceTest, ANumberWhoseLockIsNoRegularFileCountsAsInUse) {
         ASSERT_EQ(named.warnings.size(), 2u);
         EXPECT_EQ(named.warnings[1], "Cannot open the instance lock: Cannot use " + lock + ": it is a " + c.what +
                                          ", not an ordinary file.");
+        // A copy whose settings file the command line names: the note names
+        // the file it runs on, not the one of its number.
+        const InstanceClaim five = claimInstance(lockDir, "5");
+        EXPECT_EQ(five.InstanceNumber, 4);
+        EXPECT_EQ(five.IniFileName, "NUBIRON5.INI");
+        EXPECT_TRUE(five.refusal.empty());
+        EXPECT_EQ(five.warnings, std::vector<std::string>{"Cannot open the instance lock: Cannot use " + lock +
+                                                          ": it is a " + c.what +
+                                                          ", not an ordinary file. The number 1 counts as in use: "
+                                                          "this copy is number 4 with the settings file NUBIRON5.INI."});
         EXPECT_TRUE(c.stillThere());
+    }
+}
+
+// The start-up report: settings that could not be taken under the heading
+// that says so; notes on how the copy started, which are no refused
+// settings, under a heading of their own, or after the refused settings.
+TEST(StartupReportText, RefusedSettingsAndStartNotesEachUnderTheirOwnHeading) {
+    const std::string path = "/home/op/.config/nubiron/NUBIRON5.INI";
+    const std::vector<std::string> none, refused{"Height \"abc\": Type mismatch; 7200 is used."},
+        notes{"The number 1 counts as in use.", "Cannot create the lock folder."};
+    const struct {
+        const char* what;
+        const std::vector<std::string>& refused;
+        const std::vector<std::string>& notes;
+        StartupReport want;
+    } cases[] = {
+        {"nothing", none, none, {"", ""}},
+        {"refused settings", refused, none,
+         {"Some settings in " + path + " could not be used:", "Height \"abc\": Type mismatch; 7200 is used."}},
+        {"notes alone", none, notes,
+         {"Notes on starting with the settings file " + path + ":",
+          "The number 1 counts as in use.\nCannot create the lock folder."}},
+        {"both", refused, notes,
+         {"Some settings in " + path + " could not be used:",
+          "Height \"abc\": Type mismatch; 7200 is used.\n\nNotes on starting:\nThe number 1 counts as in use.\n"
+          "Cannot create the lock folder."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const StartupReport got = startupReport(path, c.refused, c.notes);
+        EXPECT_EQ(got.heading, c.want.heading);
+        EXPECT_EQ(got.lines, c.want.lines);
     }
 }
 

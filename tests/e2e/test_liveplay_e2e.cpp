@@ -3,13 +3,17 @@
 // the graph and the log file), then the port is closed and the log file the
 // run wrote is played in the same window. The graph the file draws must be
 // the graph the run drew, column by column and pixel for pixel, and the
-// values panel must end showing what it showed live.
+// values panel must end showing what it showed live. KR15 messages are also
+// written in the second off-line format (a time of day, then the message's
+// lines without STX and the ETX line) and played: the same graph, the same
+// values again.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -168,6 +172,39 @@ TEST_P(LiveAndPlayed, TheLogFileDrawsTheGraphTheLiveRunDrew) {
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(playedValues.CloudValue[i], liveValues.CloudValue[i]) << "value " << i;
         EXPECT_EQ(playedValues.lblCloudtext[i], liveValues.lblCloudtext[i]) << "label " << i;
+    }
+    w.playback().closeOfflineFile();
+
+    if (c.type != kKR15) return;
+    // The same messages in the second format, stamped with the live run's
+    // times of day.
+    std::string quorvel;
+    int at = 9 * 3600 + 30 * 60;  // the live run's clock, in seconds of the day
+    for (size_t i = 0; i < messages.size(); ++i) {
+        at += spacingBefore(static_cast<int>(i), c.burst, c.interval);
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", at / 3600, at / 60 % 60, at % 60);
+        const std::string& m = messages[i];
+        ASSERT_EQ(m.front(), '\x02');
+        quorvel += std::string("= ") + time + "\r\n" + m.substr(1, m.rfind('\x03') - 1) + "\r\n";
+    }
+    const std::string second = run.rig.folders.logs + "/second.txt";
+    testutil::writeFile(second, quorvel);
+    run.rig.boxes.clear();
+    w.playback().openSelection(second);
+    ASSERT_TRUE(w.playback().offlineFileOpen());
+    ASSERT_FALSE(run.rig.boxes.empty());
+    EXPECT_EQ(run.rig.boxes.back(), kEndOfFileText);
+    EXPECT_EQ(w.playback().state().OfflineMsgNumber, c.messages) << "every second-format message played";
+    EXPECT_EQ(w.core().current.MsgType, c.kinds[static_cast<size_t>(c.messages - 1) % c.kinds.size()])
+        << "the last message identified as live";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.core().graph.GraphColumn, liveColumn);
+    EXPECT_EQ(differingColumns(live, w.graphCanvas().image()), "");
+    const HitCaptions secondValues = w.core().hitCaptions();
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(secondValues.CloudValue[i], liveValues.CloudValue[i]) << "value " << i;
+        EXPECT_EQ(secondValues.lblCloudtext[i], liveValues.lblCloudtext[i]) << "label " << i;
     }
     w.playback().closeOfflineFile();
 }

@@ -16,6 +16,9 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 #include "app/mainwindow.h"
 #include "platform/profile.h"
 #include "platform/text.h"
@@ -180,6 +183,56 @@ TEST_F(SettingsE2E, ALongStartupReportStaysOnTheScreen) {
     // The defaults were taken and the window runs.
     EXPECT_EQ(w.settings().Units, 0);
     EXPECT_TRUE(w.startedOk());
+}
+
+// Started as "nubiron 5" while a named pipe stands where number 1's lock
+// belongs: the copy is number 2 and runs on NUBIRON5.INI, which the start-up
+// report names, under a heading for start-up notes (no setting was refused);
+// with a refused setting both come, each under its own heading.
+TEST_F(SettingsE2E, TheStartupReportNamesTheSettingsFileTheCopyRunsOn) {
+    const std::string locks = folders.run + "/nubiron";
+    std::filesystem::create_directories(locks);
+    const std::string pipe = locks + "/NUBIRON1.INI.lock";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string note = "Cannot open the instance lock: Cannot use " + pipe +
+                             ": it is a named pipe, not an ordinary file. The number 1 counts as in use: this copy "
+                             "is number 2 with the settings file ";
+    const struct {
+        const char* commandLine;
+        std::string file, keys, report;
+    } cases[] = {
+        {"5", "NUBIRON5.INI", "",
+         "Notes on starting with the settings file " + folders.settingsFile("NUBIRON5.INI") + ":\n\n" + note +
+             "NUBIRON5.INI."},
+        {"", "NUBIRON2.INI", "",
+         "Notes on starting with the settings file " + folders.settingsFile("NUBIRON2.INI") + ":\n\n" + note +
+             "NUBIRON2.INI."},
+        {"5", "NUBIRON5.INI", "Units=metres\r\n",
+         "Some settings in " + folders.settingsFile("NUBIRON5.INI") + " could not be used:\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.commandLine + "\" " + c.keys);
+        testutil::writeFile(folders.settingsFile(c.file), "[NUBIRON]\r\nMain_Caption=Mast\r\n" + c.keys);
+        std::vector<std::string> boxes;
+        {
+            MainWindow w(c.commandLine);
+            ASSERT_TRUE(w.startedOk());
+            w.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w.settings().Main_Caption, "Mast") << "the copy did not read " << c.file;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        if (c.keys.empty()) {
+            EXPECT_EQ(boxes[0], c.report);
+            continue;
+        }
+        // The refused setting first, then the note under a heading of its own.
+        EXPECT_EQ(boxes[0].rfind(c.report, 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find("Units"), std::string::npos) << boxes[0];
+        const std::string tail = "\n\nNotes on starting:\n" + note + c.file + ".";
+        EXPECT_TRUE(boxes[0].ends_with(tail)) << boxes[0];
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/export.h"
+#include "display/typereset.h"
 #include "files/logfile.h"
 #include "playbackrig.h"
 #include "link/decode.h"
@@ -603,9 +604,10 @@ TEST(ExportPlayback, AnUndecodableProfileExportsItsRowWithEmptySamples) {
     }
 }
 
-// A row carries only the samples the message's own decode wrote; a field the
-// message has no sample for is empty, never the number an earlier message
-// left in the ring slot. Each case plays thirty earlier messages first
+// A row carries only the samples the message's own decode wrote (an entry
+// its kind never writes reads 0, as in a fresh ring); a field of a message
+// that has no samples is empty, never the number an earlier message left in
+// the ring slot. Each case plays thirty earlier messages first
 // (export off), so every slot holds an earlier message's profile, then the
 // message under test with the export on.
 TEST(ExportPlayback, RowsCarryOnlyTheMessagesOwnSamples) {
@@ -625,8 +627,9 @@ TEST(ExportPlayback, RowsCarryOnlyTheMessagesOwnSamples) {
         {"a raw message writes no profile", kKR90, 46, kKR90, 99, nullptr, 0, 751, 99, -1},
         {"a raw message writes no profile", kKR30, 23, kKR30, 99, nullptr, 0, 255, 99, -1},
         {"a raw message writes no profile", kKR15, 4, kKR15, 99, nullptr, 0, 128, 99, -1},
-        {"the cloud bitmap ends at cell 127", kKR90, 46, kKR15, 4, nullptr, 0, 128, 4, 127},
-        {"the cloud bitmap ends at cell 127", kKR15, 4, kKR15, 3, nullptr, 100, 128, 3, 127},
+        // Its own 128 cloud cells; entry 128 reads as in a fresh ring (0).
+        {"the cloud bitmap, then a fresh ring's 0", kKR90, 46, kKR15, 4, nullptr, 0, 128, 4, 128},
+        {"the cloud bitmap, then a fresh ring's 0", kKR15, 4, kKR15, 3, nullptr, 100, 128, 3, 128},
         // As before: these write every sample of the range themselves.
         {"no profile, sample 0 from its first line", kNX29, 1726, kNX29, 1725, nullptr, 0, 514, 1725, 0},
         {"not identified: zeros by its layout", kNX29, 1726, kNX29, 1726, unknownKind, 0, 514, -1, 514},
@@ -682,6 +685,89 @@ TEST(ExportPlayback, RowsCarryOnlyTheMessagesOwnSamples) {
         }
         EXPECT_EQ(wrong, -1) << "sample " << wrong << " reads \""
                              << (wrong < 0 ? "" : fields[8 + static_cast<std::size_t>(wrong - range.first)]) << "\"";
+    }
+}
+
+// With the default range a KR15 row reaches entry 128, the one above the 128
+// cloud cells, which no KR15 message writes: it reads "0", as a fresh ring
+// holds it, also after another model's file filled every ring slot before the
+// type was changed (its profiles reach far past 128). A raw message's row
+// keeps its sample fields empty; the cloud cells are the message's own.
+TEST(ExportPlayback, AKR15RowReadsZeroAboveTheCloudCellsAfterAnyEarlierFile) {
+    const struct {
+        const char* what;
+        int16_t earlierType;
+        int earlierKind;  // 0: no earlier file
+    } cases[] = {
+        {"a fresh program", kKR15, 0},
+        {"after a KR15 file", kKR15, 4},
+        {"after an NX29 file", kNX29, 1726},
+        {"after a KR90 file", kKR90, 46},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::PlaybackRig rig(c.earlierType);
+        const OleDate t0 = OleDate::fromParts(2026, 12, 14, 12, 0, 0);
+        if (c.earlierKind != 0) {
+            std::string earlier = headerLines(t0);
+            for (int i = 0; i < kRingSlots; ++i) {
+                sim::MessageOptions o;
+                o.seed = static_cast<uint32_t>(i + 1);
+                earlier += logRecord(addSeconds(t0, 15LL * i), sim::buildMessage(c.earlierType, c.earlierKind, o));
+            }
+            rig.write("E.DAT", earlier + trailerLine(t0));
+            rig.pb.openSelection(rig.path("E.DAT"));
+            ASSERT_EQ(rig.pb.state().OfflineMsgNumber, kRingSlots);
+            rig.pb.closeOfflineFile();
+        }
+        if (c.earlierType != kKR15) {
+            bool stale = false;
+            for (int i = 0; i < kRingSlots; ++i) stale = stale || rig.ring.slot(i).Profile[128] != 0;
+            ASSERT_TRUE(stale) << "the earlier file left nothing at entry 128 to be taken for KR15's";
+        }
+        // As start-up or the instrument type dialog leaves the graphs.
+        rig.useType(kKR15);
+        resetGraphsToType(rig.params, rig.settings, rig.graph, rig.history, rig.ring, [] {});
+        ASSERT_EQ(exportSampleRange(4, rig.graph, rig.params).last, 128) << "the default range ends at 128";
+
+        std::vector<std::string> messages;
+        std::string file = headerLines(t0);
+        const int kinds[] = {4, 3, 99};
+        for (int i = 0; i < 2 * kRingSlots; ++i) {
+            sim::MessageOptions o;
+            o.seed = static_cast<uint32_t>(100 + i);
+            o.layers = std::vector<sim::CloudLayer>{{1500.0 + 40.0 * i, 6}, {5200.0 - 30.0 * i, 3}};
+            messages.push_back(sim::buildMessage(kKR15, kinds[i % 3], o));
+            file += logRecord(addSeconds(t0, 3600 + 12LL * i), messages.back());
+        }
+        rig.write("K.DAT", file + trailerLine(t0));
+        rig.menus.mnuExcel = true;
+        rig.pb.openSelection(rig.path("K.DAT"));
+        ASSERT_EQ(rig.pb.state().OfflineMsgNumber, 2 * kRingSlots);
+        rig.pb.closeOfflineFile();
+        EXPECT_TRUE(rig.errors.empty());
+
+        const auto lines = splitLines(testutil::readFile(rig.path("K.txt")));
+        ASSERT_EQ(lines.size(), 3u + 2u + messages.size() + 1u);
+        const ExportRange range = exportSampleRange(4, rig.graph, rig.params);
+        const std::size_t columns = 8u + static_cast<std::size_t>(range.last - range.first + 1);
+        ASSERT_EQ(splitFields(lines[3]).size(), columns);
+        for (std::size_t i = 0; i < messages.size(); ++i) {
+            SCOPED_TRACE("message " + std::to_string(i + 1) + ", kind " + std::to_string(kinds[i % 3]));
+            const auto fields = splitFields(lines[5 + i]);
+            ASSERT_EQ(fields.size(), columns);
+            const auto profile = ownProfile(kKR15, messages[i], rig.params.ProfileSamples,
+                                            rig.settings.Start_Of_Information);
+            std::string wrong;
+            for (int k = range.first; k <= range.last && wrong.empty(); ++k) {
+                const std::string& got = fields[8 + static_cast<std::size_t>(k - range.first)];
+                const std::string want = kinds[i % 3] == 99 ? ""
+                                         : k == 128           ? "0"
+                                                              : std::to_string(profile[static_cast<std::size_t>(k)]);
+                if (got != want) wrong = "entry " + std::to_string(k) + " reads \"" + got + "\", not \"" + want + "\"";
+            }
+            EXPECT_EQ(wrong, "");
+        }
     }
 }
 

@@ -171,7 +171,8 @@ TEST_F(OfflineReaderTest, QuorvelRecordIsReframedAsALiveMessage) {
         std::string expected;
     } cases[] = {
         {kNX17, SOH + "ABC\r\nDEF\r\n" + ETX + CRLF},
-        {kKR15, "\r\r\nABC\r\nDEF\r\n" + ETX + CRLF},
+        // KR15 messages start with STX, not SOH.
+        {kKR15, STX + "ABC\r\nDEF\r\n" + ETX + CRLF},
     };
     for (const auto& c : cases) {
         const std::string path = write("= 14:20:05\r\nABC\r\nDEF\r\n\r\n", "Q.DAT");

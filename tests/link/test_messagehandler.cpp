@@ -319,47 +319,59 @@ TEST_F(HandlerTest, FailingHookIsReportedButPlotAndLogStillHappen) {
     EXPECT_EQ(panels.hourglass, 0);
 }
 
-// A message is reported once, with its first failure, however many of the
-// steps after it fail with it (its profile is decoded for the ring and again
-// for the history); the next message is reported again.
-TEST_F(HandlerTest, UndecodableProfileIsReportedOnceLoggedAndPlottedAsInvalid) {
-    // Entries are counted as they are put at the top of the window: two
-    // messages of this size pass the length at which the window is cut.
-    int ihme = 0, receiving = 0;
+// Each failing step of a message is reported, in the order of the road; a
+// profile that does not decode is reported once, though the column history
+// decodes it a second time after the ring. The next message is reported
+// again.
+TEST_F(HandlerTest, EachFailingStepIsReportedAnUndecodableProfileOnce) {
+    // Each entry as it is put at the top of the window: two messages of this
+    // size pass the length at which the window is cut.
+    std::vector<std::string> reported;
+    int receiving = 0;
     window.onChanged = [&] {
-        if (window.text().starts_with("Ihme error")) ++ihme;
-        if (window.text().starts_with("Receiving Error")) ++receiving;
+        const std::string& t = window.text();
+        if (t.starts_with("Ihme error")) reported.push_back(t.substr(0, t.find("\r\n")));
+        if (t.starts_with("Receiving Error")) ++receiving;
     };
+    const std::string undecodable = "Ihme error:  9Subscript out of range";
+    const std::string values = "Ihme error:  13Type mismatch";
+    const std::string plot = "Ihme error:  5canvas gone";
     const struct {
         const char* name;
-        bool valuesFail;
-        const char* reported;
+        bool profileBad, valuesFail, plotFails;
+        std::vector<std::string> want;  // each report's start, oldest first
     } cases[] = {
-        {"the profile alone", false, "Ihme error:  9Subscript out of range"},
-        {"a values panel failing before it", true, "Ihme error:  13Type mismatch"},
+        {"the profile alone", true, false, false, {undecodable}},
+        {"a values panel failing before it", true, true, false, {values, undecodable}},
+        {"the values panel and the plot", false, true, true, {values, plot}},
+        {"all three", true, true, true, {values, undecodable, plot}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ihme = receiving = 0;
         logged.clear();
         history.clear();
         road.values.onUpdate = [&](const std::string&) {
             if (c.valuesFail) throw RuntimeError(13, "Type mismatch");
         };
-        const std::string m = nx29Message26("zzzzz");
-        handler.handleMessage(m);
+        road.graphs.onPlot = [&](const ProfileRecord&) {
+            if (c.plotFails) throw std::runtime_error("canvas gone");
+        };
+        const std::string m = nx29Message26(c.profileBad ? "zzzzz" : "00123");
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            reported.clear();
+            receiving = 0;
+            handler.handleMessage(m);
 
-        EXPECT_EQ(ihme, 1);
-        EXPECT_EQ(receiving, 1);
-        EXPECT_EQ(window.text().rfind("Receiving Error, got the following message\r\n" + m + c.reported, 0), 0u);
-        EXPECT_EQ(ring.newest().Valid, 0);
-        EXPECT_EQ(history.records[1].Valid, 0);
-        EXPECT_EQ(plottedValid, 0);
-        EXPECT_EQ(logged.size(), 1u);
-
-        handler.handleMessage(m);
-        EXPECT_EQ(ihme, 2);
-        EXPECT_EQ(receiving, 2);
+            ASSERT_EQ(reported.size(), c.want.size());
+            for (std::size_t i = 0; i < c.want.size(); ++i)
+                EXPECT_EQ(reported[i].rfind(c.want[i], 0), 0u) << reported[i];
+            EXPECT_EQ(receiving, static_cast<int>(c.want.size()));
+            EXPECT_EQ(ring.newest().Valid, c.profileBad ? 0 : -1);
+            EXPECT_EQ(history.records[static_cast<std::size_t>(history.HistoryIndex)].Valid, c.profileBad ? 0 : -1);
+            EXPECT_EQ(plottedValid, c.profileBad ? 0 : -1);
+            EXPECT_EQ(logged.size(), static_cast<std::size_t>(round));
+        }
     }
 }
 

@@ -20,7 +20,10 @@ StartOptions loadStartOptions(const Settings& s) {
 StartApplied applyStartOptions(const StartOptions& o, Settings& s, int16_t commPort, ProfileFile& file) {
     s.Port_open = o.portOpen ? 1 : 0;
     s.Log_on = o.logOn ? 1 : 0;
-    s.Main_Caption = withoutLineBreaks(o.caption);
+    // A caption left as it was keeps its bytes (a NUL from a hand-edited
+    // file included, which the field cannot show); only one typed anew is
+    // put on one line.
+    if (o.caption != s.Main_Caption) s.Main_Caption = withoutLineBreaks(o.caption);
     StartApplied applied{windowTitle(s.Main_Caption, commPort), std::nullopt};
 
     // One read and one write for the three keys: a file that cannot be read
@@ -63,11 +66,16 @@ void StartDialog::load(const Settings& s) {
     check1_->setChecked(o.portOpen);
     check2_->setChecked(o.logOn);
     txtCaption_->setText(fromLatin1(o.caption));
+    loadedCaption_ = o.caption;
+    shownCaption_ = txtCaption_->text();
     placeDialog(*this, parentWidget(), DialogPlace::Centred);
 }
 
 StartOptions StartDialog::values() const {
-    return {check1_->isChecked(), check2_->isChecked(), toLatin1(txtCaption_->text())};
+    // The field shows the caption as the toolkit can (without a NUL, for
+    // one): left as it showed it, the caption is the one loaded.
+    const QString text = txtCaption_->text();
+    return {check1_->isChecked(), check2_->isChecked(), text == shownCaption_ ? loadedCaption_ : toLatin1(text)};
 }
 
 std::optional<StartApplied> StartDialog::run(Settings& s, int16_t commPort, ProfileFile& file) {

@@ -3,6 +3,7 @@
 // start, and the user caption of the main window. Unlike every other dialog
 // it writes its three keys to the settings file at once.
 #include <QDialog>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,7 +32,8 @@ struct StartApplied {
 
 StartOptions loadStartOptions(const Settings& s);
 
-// Stores the options (the caption on one line), writes Port_open, Log_on
+// Stores the options (a caption other than the one stored put on one line;
+// the stored one kept byte for byte), writes Port_open, Log_on
 // and Main_Caption into section "NUBIRON" of `file` in one write, and gives
 // the title with the caption or, without one, the port number `commPort`.
 StartApplied applyStartOptions(const StartOptions& o, Settings& s, int16_t commPort, ProfileFile& file);
@@ -43,6 +45,8 @@ public:
 
     // Form_Load: the fields from `s`.
     void load(const Settings& s);
+    // The options as the dialog shows them; a caption field left as load()
+    // filled it gives the loaded caption itself.
     StartOptions values() const;
 
     // Shows the dialog modally; on OK stores, writes and returns the new
@@ -52,6 +56,9 @@ public:
 private:
     QCheckBox *check1_, *check2_;
     QLineEdit* txtCaption_;
+    // The caption load() gave the field, and the text the field made of it.
+    std::string loadedCaption_;
+    QString shownCaption_;
 };
 
 }  // namespace nb
