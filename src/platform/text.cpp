@@ -62,6 +62,21 @@ bool isNumeric(std::string_view s) {
 
 std::optional<double> parseNumber(std::string_view s) {
     if (!isNumeric(s)) return std::nullopt;
+    // A whole number of up to 15 digits (the heights and counts of every
+    // message) is exact in a double, so it is read here, as strtod would read
+    // it, without strtod's general machinery: every message passes several.
+    size_t i = 0, n = s.size();
+    while (i < n && isBlank(s[i])) ++i;
+    while (n > i && isBlank(s[n - 1])) --n;
+    const bool negative = s[i] == '-';
+    if (s[i] == '+' || s[i] == '-') ++i;
+    if (n - i <= 15) {
+        long long whole = 0;
+        size_t k = i;
+        for (; k < n && s[k] >= '0' && s[k] <= '9'; ++k) whole = whole * 10 + (s[k] - '0');
+        // "-0" stays the negative zero strtod makes of it.
+        if (k == n) return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
     std::string copy;
     for (char c : s)
         if (!isBlank(c)) copy.push_back(c);

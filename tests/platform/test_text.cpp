@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "platform/oledate.h"
 #include "platform/text.h"
 
@@ -29,6 +32,21 @@ TEST(Text, IsNumericTable) {
                  {"", false},     {" ", false},      {"1,000", false}, {"1.2.3", false}, {"12a", false},
                  {"1e", false},   {"-", false},      {"0035", true}, {"3,5", false}};
     for (const auto& c : cases) EXPECT_EQ(isNumeric(c.text), c.numeric) << c.text;
+}
+
+// Every numeric text reads as strtod reads it, to the bit (the sign of a
+// zero included), whichever way it is read.
+TEST(Text, ParseNumberReadsAsStrtod) {
+    for (const char* text : {"0", "-0", "+0", " 00035 ", "\t-12\t", "+3", "99999", "-32768", "123456789012345",
+                             "1234567890123456", "99999999999999999999", "-12.5", ".5", "1e3", "-0.0", "0035.",
+                             "7E-2"}) {
+        const auto v = parseNumber(text);
+        ASSERT_TRUE(v.has_value()) << text;
+        const double want = std::strtod(text, nullptr);
+        EXPECT_EQ(*v, want) << text;
+        EXPECT_EQ(std::signbit(*v), std::signbit(want)) << text;
+    }
+    for (const char* text : {"", " ", "-", "1 2", "12a", "1,000"}) EXPECT_FALSE(parseNumber(text).has_value()) << text;
 }
 
 TEST(Text, RoundHalfEvenAndRangedStores) {
