@@ -37,6 +37,15 @@ inline std::string readFile(const std::string& path) {
     return out.str();
 }
 
+// The names in a folder, sorted; empty when there is no such folder.
+inline std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Replaces the file with exactly these bytes (no line-end translation).
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);

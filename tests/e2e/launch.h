@@ -14,6 +14,17 @@
 
 namespace nb::testutil {
 
+// Polls `done` until it holds; false once `limit` has passed. For a test
+// that watches another process and runs no event loop of its own.
+inline bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // True once the simulator's link `tty` exists (a generous deadline).
 inline bool linkAppears(const QString& tty) {
     for (int i = 0; i < 100 && !QFileInfo::exists(tty); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));

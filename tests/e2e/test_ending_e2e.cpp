@@ -39,6 +39,23 @@ using namespace nb;
 
 namespace {
 
+// The program's own event loop, as main() runs it: its exit code, and
+// whether a watchdog had to end it (only a program that fails to end meets
+// the watchdog, a minute on).
+std::pair<int, bool> runProgramLoopWatched() {
+    bool stillRunning = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&stillRunning] {
+        stillRunning = true;
+        QCoreApplication::exit(1);
+    });
+    watchdog.start(60000);
+    const int code = runProgramLoop();
+    watchdog.stop();
+    return {code, stillRunning};
+}
+
 constexpr int kRuns = 4;
 
 enum class Ending { ExitCommand, Signal, CloseBoxYes };
@@ -95,17 +112,7 @@ TEST_P(EndWithSkyWindow, TheProgramEndsEveryTime) {
                     break;
             }
         });
-        // Only a program that fails to end meets this.
-        bool stillRunning = false;
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&stillRunning] {
-            stillRunning = true;
-            QCoreApplication::exit(1);
-        });
-        watchdog.start(60000);
-        const int code = runProgramLoop();
-        watchdog.stop();
+        const auto [code, stillRunning] = runProgramLoopWatched();
         ASSERT_FALSE(stillRunning) << "the program was still running a minute after it was told to end";
         EXPECT_EQ(code, 0);
         EXPECT_FALSE(programLoopRunning());
@@ -195,17 +202,7 @@ TEST_P(EndDuringPlay, ThePlayStopsAtTheShutdownAndTheProgramEnds) {
     QTimer choose;
     testutil::chooseInNextFileDialog(choose, paths);
     QTimer::singleShot(0, w.get(), [fileOpen] { fileOpen->trigger(); });
-    // Only a program that fails to end meets this.
-    bool stillRunning = false;
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [&stillRunning] {
-        stillRunning = true;
-        QCoreApplication::exit(1);
-    });
-    watchdog.start(60000);
-    const int code = runProgramLoop();
-    watchdog.stop();
+    const auto [code, stillRunning] = runProgramLoopWatched();
     poll.stop();
     ASSERT_FALSE(stillRunning) << "the program was still running a minute after it was told to end";
     EXPECT_EQ(code, 0);

@@ -35,22 +35,8 @@ namespace {
 
 using Seconds = std::chrono::seconds;
 
-bool waitUntil(const std::function<bool()>& done, Seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testutil::namesIn;
+using testutil::waitUntil;
 
 // The names in `folder` that are temporary copies of a save of `file`.
 std::vector<std::string> copiesOf(const std::string& folder, const std::string& file) {

@@ -38,13 +38,18 @@ namespace {
 
 using Seconds = std::chrono::seconds;
 
-bool waitUntil(const std::function<bool()>& done, Seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+using testutil::waitUntil;
+
+// Three NX29 profile messages 15 s apart, each with a profile of its own.
+std::vector<std::string> threeMessages() {
+    std::vector<std::string> messages;
+    for (int i = 0; i < 3; ++i) {
+        sim::MessageOptions o;
+        o.seed = static_cast<uint32_t>(i + 1);
+        o.timeSeconds = i * 15;
+        messages.push_back(sim::buildMessage(29, 1726, o));
     }
-    return true;
+    return messages;
 }
 
 // Whether the process has a file open whose path ends in `suffix`.
@@ -270,14 +275,7 @@ TEST_F(RealProgram, PipesAmongTheInstanceLocksAreNoMatter) {
 // Under a file-size limit the record that does not fit is taken back and
 // logging stops as on a full disk; the program runs on and ends normally.
 TEST_F(RealProgram, AFileSizeLimitStopsLoggingWithWholeRecords) {
-    std::vector<std::string> messages;
-    for (int i = 0; i < 3; ++i) {
-        sim::MessageOptions o;
-        o.seed = static_cast<uint32_t>(i + 1);
-        o.timeSeconds = i * 15;
-        messages.push_back(sim::buildMessage(29, 1726, o));
-        ASSERT_FALSE(messages.back().empty());
-    }
+    const std::vector<std::string> messages = threeMessages();
     auto recordSize = [&](size_t i) { return static_cast<rlim_t>(20 + 2 + messages[i].size() + 2); };
     // The header lines take less than 100 bytes: two records fit, the
     // third runs past the limit.
@@ -324,13 +322,7 @@ TEST_F(RealProgram, AFileSizeLimitStopsLoggingWithWholeRecords) {
 // meant to outlive its terminal: a hang-up leaves it running and logging,
 // and SIGTERM still ends it in order.
 TEST_F(RealProgram, AHangUpIgnoredAtTheStartStaysIgnored) {
-    std::vector<std::string> messages;
-    for (int i = 0; i < 3; ++i) {
-        sim::MessageOptions o;
-        o.seed = static_cast<uint32_t>(i + 1);
-        o.timeSeconds = i * 15;
-        messages.push_back(sim::buildMessage(29, 1726, o));
-    }
+    const std::vector<std::string> messages = threeMessages();
     Pty pty(dir.path().toStdString() + "/ttyTEST");
     folders->writeLoggingSettings(29, pty.devicePath());
     ClosedAfterWriting closes(folders->logs);

@@ -101,13 +101,8 @@ TEST_F(ProfileFileTest, UnwritableFolderIsReportedNotClaimedAsSaved) {
 // --- what stands at the settings file's path, and the save's temporary file ---
 
 // The names in the settings folder, sorted.
-std::vector<std::string> namesIn(const QTemporaryDir& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path().toStdString()))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using testutil::namesIn;
+std::vector<std::string> namesIn(const QTemporaryDir& dir) { return namesIn(dir.path().toStdString()); }
 
 // A named pipe (nobody at its other end) or a folder where the settings file
 // should be: reading gives the defaults with the reason, writing is refused,
@@ -209,15 +204,6 @@ TEST_F(ProfileFileTest, TheSaveKeepsTheFileModeAndMakesANewFileTheUsersOwn) {
 }
 
 // --- a settings file that is a symbolic link, or write-protected ---
-
-// The names in a folder, sorted; empty when there is no such folder.
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The settings folder holds a link where a dotfiles folder keeps the file.
 class LinkedProfileFile : public ::testing::Test {
