@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -207,4 +208,51 @@ TEST(ConfigScrn, ClickOnThePortFrameWhileOpenIsRefused) {
     press(w.child<QComboBox>("cboPort"));
     ASSERT_EQ(w.boxes.size(), 1u);
     EXPECT_EQ(w.boxes[0], "Close the port before changing it.");
+}
+
+// A modem string the operator leaves as it is keeps its value byte for byte,
+// a NUL from a hand-edited settings file included, whether nothing or only
+// another field was changed; one typed anew is still put on one line. The
+// load and apply pair and the real dialog's OK alike.
+TEST(ConfigScrn, AnUneditedModemStringKeepsItsBytes) {
+    using namespace std::string_literals;
+    const std::string stored = "ATDT\0 555\xE9"s;
+    const struct {
+        const char* what;
+        bool viaDialog;
+        std::function<void(CommWorld&)> edit;
+        int16_t modemUsed;
+        std::string expected;
+    } cases[] = {
+        {"load and apply", false, nullptr, 1, stored},
+        {"the dialog, OK at once", true, [](CommWorld&) {}, 1, stored},
+        {"the dialog, the modem box changed", true,
+         [](CommWorld& w) { w.child<QCheckBox>("ChkModem")->click(); }, 0, stored},
+        {"the dialog, another line setting", true,
+         [](CommWorld& w) { w.child<QRadioButton>("Data7")->setChecked(true); }, 1, stored},
+        {"the dialog, the string typed anew", true,
+         [](CommWorld& w) {
+             w.child<QLineEdit>("txtModemInitialization")->setText(QString::fromLatin1("AT\0Z\r"s.data(), 5));
+         },
+         1, "ATZ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CommWorld w;
+        w.settings.Modem_used = 1;
+        w.settings.Modem_Initialization_String = stored;
+        if (c.viaDialog) {
+            QTimer::singleShot(0, &w.dialog, [&] {
+                c.edit(w);
+                w.clickOk();
+            });
+            w.dialog.run();
+            EXPECT_FALSE(w.dialog.isVisible());
+        } else {
+            EXPECT_FALSE(applyComm(loadComm(w.line, w.settings, false), w.settings, w.line, w.port).failure);
+        }
+        EXPECT_TRUE(w.boxes.empty());
+        EXPECT_EQ(w.settings.Modem_used, c.modemUsed);
+        EXPECT_EQ(w.settings.Modem_Initialization_String, c.expected);
+    }
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,4 +257,64 @@ TEST(SetLogDialog, FailingCheckKeepsTheDialogOpenAndCancelStoresNothing) {
     EXPECT_EQ(boxes, std::vector<std::string>{"The Log file length should be max 24 hours"});
     EXPECT_EQ(settings.File_Length, before.File_Length);
     EXPECT_EQ(settings.File_Char, before.File_Char);
+}
+
+// Paths the operator leaves as they are keep their bytes: a NUL from a
+// hand-edited settings file, and a folder name that is no UTF-8 (which the
+// box can only show with a stand-in character). The log folder still passes
+// its checks, the zip values are stored as they were, whether nothing or
+// only another field was changed; a path typed anew is still put on one
+// line. The load and apply pair and the real dialog's OK alike.
+TEST(SetLogDialog, UneditedPathsKeepTheirBytes) {
+    using namespace std::string_literals;
+    testutil::ByteNamedTempDir dir;
+    const std::string logPath = dir.path() + "/Messungen \xE9t\xE9";
+    ASSERT_TRUE(std::filesystem::create_directory(logPath));
+    const std::string zipPath = dir.path() + "/Archiv\xE9\0alt"s;
+    const std::string zipExe = "/usr/bin/zi\0p"s;
+    const struct {
+        const char* what;
+        bool viaDialog;
+        std::function<void(SetLogDialog&)> edit;
+        double fileLength;
+        std::string zipPath;
+    } cases[] = {
+        {"load and apply", false, nullptr, 0.25, zipPath},
+        {"the dialog, OK at once", true, [](SetLogDialog&) {}, 0.25, zipPath},
+        {"the dialog, the hours changed", true,
+         [](SetLogDialog& d) { d.findChild<QLineEdit*>("medLogFileLength")->setText("12"); }, 0.5, zipPath},
+        {"the dialog, the archive path typed anew", true,
+         [](SetLogDialog& d) { d.findChild<QLineEdit*>("txtZipPath")->setText(QString::fromLatin1("/ar\0ch", 6)); },
+         0.25, "/arch"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings settings;
+        settings.Log_File_Path = logPath;
+        settings.Enable_Zip = 1;
+        settings.Zip_File_Path = zipPath;
+        settings.Zip_Exe = zipExe;
+        std::vector<std::string> boxes;
+        if (c.viaDialog) {
+            FakeDiskSpace disk;
+            SetLogDialog dialog(settings, disk, {[&](const RuntimeError& e) { boxes.push_back(e.what()); }}, nullptr);
+            dialog.messageBoxHook = [&](const std::string& t) { boxes.push_back(t); };
+            QTimer::singleShot(0, &dialog, [&] {
+                c.edit(dialog);
+                dialog.findChild<QPushButton*>("Command1")->click();
+                if (dialog.isVisible()) dialog.reject();
+            });
+            EXPECT_TRUE(dialog.run());
+        } else {
+            const LogValues v = loadLog(settings);
+            EXPECT_EQ(messageOf(checkLog(v)), "passes");
+            applyLog(v, settings);
+        }
+        EXPECT_EQ(boxes, std::vector<std::string>{});
+        EXPECT_EQ(settings.Log_File_Path, logPath);
+        EXPECT_NEAR(settings.File_Length, c.fileLength, 1e-12);
+        EXPECT_EQ(settings.Enable_Zip, 1);
+        EXPECT_EQ(settings.Zip_File_Path, c.zipPath);
+        EXPECT_EQ(settings.Zip_Exe, zipExe);
+    }
 }

@@ -247,6 +247,62 @@ TEST_F(CaptionedLoggingWindow, OkInASettingsDialogKeepsTheUserCaptionAlone) {
 
 namespace {
 
+// Text settings a hand-edited settings file gave a NUL, and an archive path
+// whose name is no UTF-8.
+class HandEditedTextWindow : public WindowDialogs {
+protected:
+    std::string extraKeys() const override {
+        return "Enable_Zip=1\r\n" + line("Modem_Initialization_String", kModem) + line("Zip_File_Path", kZipPath) +
+               line("Zip_Exe", kZipExe);
+    }
+    static std::string line(const std::string& key, const std::string& value) { return key + "=" + value + "\r\n"; }
+
+    inline static const std::string kModem = std::string("ATDT\0 555", 9);
+    inline static const std::string kZipPath = std::string("/data/Archiv\xE9\0alt", 17);
+    inline static const std::string kZipExe = std::string("/usr/bin/zi\0p", 13);
+};
+
+// OK in a dialog that shows such a setting, with nothing edited, keeps it
+// byte for byte, in the settings and in the file a save writes.
+TEST_F(HandEditedTextWindow, OkWithNothingEditedKeepsTheBytesOfTextSettings) {
+    ASSERT_TRUE(w->startedOk());
+    ASSERT_EQ(w->settings().Zip_File_Path, kZipPath);
+    const struct {
+        Command command;
+        const char* dialog;
+        const char* ok;
+    } cases[] = {
+        {Command::PortSettings, "ConfigScrn", "OKButton"},
+        {Command::LogSettings, "frmSetLog", "Command1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        bool closed = false;
+        const std::string seen = runWithDialog(c.command, [&](QDialog& d) {
+            if (auto* ok = d.findChild<QPushButton*>(c.ok)) ok->click();
+            closed = !d.isVisible();
+            if (!closed) d.reject();
+        });
+        EXPECT_EQ(seen, c.dialog);
+        EXPECT_TRUE(closed) << "OK was refused";
+    }
+    EXPECT_EQ(w->settings().Modem_Initialization_String, kModem);
+    EXPECT_EQ(w->settings().Zip_File_Path, kZipPath);
+    EXPECT_EQ(w->settings().Zip_Exe, kZipExe);
+    EXPECT_EQ(w->settings().Enable_Zip, 1);
+
+    w->runCommand(Command::SaveSettingsNow);
+    const std::string file = testutil::readFile(folders.settingsFile());
+    for (const std::string& expected : {line("Modem_Initialization_String", kModem),
+                                        line("Zip_File_Path", kZipPath), line("Zip_Exe", kZipExe)})
+        EXPECT_NE(file.find(expected), std::string::npos) << expected.substr(0, expected.find('='));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace
+
+namespace {
+
 // Off-line playback changes the title through the same rule as everything
 // else: the played file follows WindowTitle whether or not the operator has
 // a caption of his own, and a refused or failed opening leaves no file in it.

@@ -115,7 +115,7 @@ std::optional<std::string> portFrameClick(bool portMarkedOpen) {
 CommResult applyComm(const CommValues& v, Settings& s, SerialLine& line, PortController& port) {
     CommResult result;
     s.Modem_used = v.modemUsed ? 1 : 0;
-    s.Modem_Initialization_String = withoutLineBreaks(v.modemInit);
+    s.Modem_Initialization_String = textToStore(v.modemInit, s.Modem_Initialization_String);
     const int16_t before = line.commPort();
     try {
         if (v.port >= 1 && v.port <= kPortEntries) port.switchPort(v.port);
@@ -177,6 +177,7 @@ ConfigScrnDialog::ConfigScrnDialog(Settings& settings, SerialLine& line, PortCon
     txtModemInitialization_->setObjectName("txtModemInitialization");
     txtModemInitialization_->setMinimumWidth(180);
     initLabel->setBuddy(txtModemInitialization_);
+    modemInit_ = LoadedText(txtModemInitialization_, LoadedText::Bytes::Latin1);
     modemLayout->addWidget(chkModem_);
     modemLayout->addSpacing(12);
     modemLayout->addWidget(initLabel);
@@ -209,7 +210,7 @@ void ConfigScrnDialog::prepare() {
     }
     cboBaud_->setCurrentIndex(cboBaud_->findText(baud));
 
-    txtModemInitialization_->setText(fromLatin1(v.modemInit));
+    modemInit_.load(v.modemInit);
     chkModem_->setChecked(v.modemUsed);
     selectOption(parity_, kParityOptions, v.parity);
     selectOption(dataBits_, kDataBitOptions, v.dataBits);
@@ -236,7 +237,7 @@ CommValues ConfigScrnDialog::fieldValues() const {
     v.dataBits = optionValue(dataBits_, kDataBitOptions, loaded_.dataBits);
     v.stopBits = optionValue(stopBits_, kStopBitOptions, loaded_.stopBits);
     v.modemUsed = chkModem_->isChecked();
-    v.modemInit = toLatin1(txtModemInitialization_->text());
+    v.modemInit = modemInit_.value();
     return v;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/dialogs/dialogsupport.h"
 #include "link/portcontroller.h"
 #include "link/serialline.h"
 #include "model/settings.h"
@@ -66,7 +67,8 @@ struct CommResult {
     std::optional<std::string> windowTitle;
 };
 
-// OKButton_Click: modem use and string (CR, LF and NUL removed), the port
+// OKButton_Click: modem use and string (kept as it is while it is the stored
+// one, otherwise with CR, LF and NUL removed), the port
 // switch through the port controller when the number changed, then the line
 // settings.
 CommResult applyComm(const CommValues& v, Settings& s, SerialLine& line, PortController& port);
@@ -113,6 +115,7 @@ private:
     QButtonGroup* parity_ = nullptr;
     QCheckBox* chkModem_ = nullptr;
     QLineEdit* txtModemInitialization_ = nullptr;
+    LoadedText modemInit_{nullptr, LoadedText::Bytes::Latin1};
 };
 
 }  // namespace nb

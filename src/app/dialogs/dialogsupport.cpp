@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -46,6 +47,22 @@ std::string withoutLineBreaks(const std::string& text) {
     for (char c : text)
         if (c != '\r' && c != '\n' && c != '\0') out += c;
     return out;
+}
+
+std::string textToStore(const std::string& value, const std::string& stored) {
+    return value == stored ? stored : withoutLineBreaks(value);
+}
+
+void LoadedText::load(const std::string& value) {
+    box_->setText(bytes_ == Bytes::Path ? fromPathBytes(value) : fromLatin1(value));
+    loaded_ = value;
+    shown_ = box_->text();
+}
+
+std::string LoadedText::value() const {
+    const QString text = box_->text();
+    if (text == shown_) return loaded_;
+    return bytes_ == Bytes::Path ? toPathBytes(text) : toLatin1(text);
 }
 
 OkCancel addOkCancel(QDialog& dialog, QBoxLayout* layout, const char* okName, const char* cancelName) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the settings dialogs share: their place on the main window's screen,
-// the crossing of byte strings into widgets and back, the OK/Cancel row and
+// the crossing of byte strings into widgets and back (a text box left as it
+// was loaded giving its bytes back unchanged), the OK/Cancel row and
 // the plain message box their checks report in.
 #include <QPoint>
 #include <QRect>
@@ -10,6 +11,7 @@
 
 class QBoxLayout;
 class QDialog;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -42,6 +44,34 @@ std::string toPathBytes(const QString& path);
 // CR, LF and NUL removed: a value with a line break would end its line in
 // the settings file and start a stray one.
 std::string withoutLineBreaks(const std::string& text);
+
+// What OK stores for a text setting that holds `stored`: `value` when it is
+// the stored value itself (a box left as loaded gives those bytes back, a NUL
+// or a byte no box can show included), otherwise `value` without line breaks.
+std::string textToStore(const std::string& value, const std::string& stored);
+
+// A text box showing a text setting. The box holds characters, not bytes: a
+// path that is no UTF-8 shows with a stand-in character, a value past the
+// box's length is cut, so its text read back may be other bytes than were
+// loaded. While the box still shows what load() put there, value() is the
+// bytes loaded; once the operator changed it, the bytes of its text.
+class LoadedText {
+public:
+    enum class Bytes {
+        Latin1,  // settings text: one byte one character
+        Path,    // bytes as the kernel keeps names, shown the way file names are
+    };
+    LoadedText(QLineEdit* box, Bytes bytes) : box_(box), bytes_(bytes) {}
+
+    void load(const std::string& value);
+    std::string value() const;
+
+private:
+    QLineEdit* box_;
+    Bytes bytes_;
+    std::string loaded_;
+    QString shown_;
+};
 
 // "OK" and "Cancel" at the right of a row added to `layout`, named as the
 // dialog's controls; OK is the default button and Cancel rejects.

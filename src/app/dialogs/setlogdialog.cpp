@@ -103,6 +103,9 @@ SetLogDialog::SetLogDialog(Settings& settings, const DiskSpace& disk, Hooks hook
     lblFreeZipSpace_->setObjectName("lblFreeZipSpace");
     txtZipExe_ = new QLineEdit("pkzip.exe", fraZip);
     txtZipExe_->setObjectName("txtZipExe");
+    logPath_ = LoadedText(txtLogPath_, LoadedText::Bytes::Path);
+    zipPath_ = LoadedText(txtZipPath_, LoadedText::Bytes::Path);
+    zipExe_ = LoadedText(txtZipExe_, LoadedText::Bytes::Path);
     auto* find = new QPushButton("Find", fraZip);
     find->setObjectName("cmdFindZipExe");
 
@@ -136,15 +139,15 @@ void SetLogDialog::prepare() {
     // One character is what the box offers; a longer stored one is shown whole and kept.
     tboFileChar_->setMaxLength(std::max<int>(1, static_cast<int>(v.fileChar.size())));
     tboFileChar_->setText(fromLatin1(v.fileChar));
-    txtLogPath_->setText(fromPathBytes(v.logPath));
+    logPath_.load(v.logPath);
     chkStatusLog_->setChecked(v.statusLog);
     chkStatusLog_->setEnabled(v.statusLogEnabled);
     showLogFreeSpace();
     chkEnableZip_->setChecked(v.enableZip);
-    txtZipPath_->setText(fromPathBytes(v.zipPath));
+    zipPath_.load(v.zipPath);
     showZipFreeSpace();
     chkDelAfterZip_->setChecked(v.delAfterZip);
-    txtZipExe_->setText(fromPathBytes(v.zipExe));
+    zipExe_.load(v.zipExe);
     showPage(0);
     txtLogPath_->setFocus();
     placeDialog(*this, mainWindow_, DialogPlace::AboveMiddle);
@@ -160,14 +163,14 @@ void SetLogDialog::showPage(int page) { tabLogSet_->setCurrentIndex(page); }
 
 LogValues SetLogDialog::fieldValues() const {
     LogValues v = loaded_;
-    v.logPath = toPathBytes(txtLogPath_->text());
+    v.logPath = logPath_.value();
     v.hoursText = toLatin1(medLogFileLength_->displayText());
     v.fileChar = toLatin1(tboFileChar_->text());
     v.statusLog = chkStatusLog_->isChecked();
     v.enableZip = chkEnableZip_->isChecked();
     v.delAfterZip = chkDelAfterZip_->isChecked();
-    v.zipPath = toPathBytes(txtZipPath_->text());
-    v.zipExe = toPathBytes(txtZipExe_->text());
+    v.zipPath = zipPath_.value();
+    v.zipExe = zipExe_.value();
     return v;
 }
 
@@ -208,11 +211,11 @@ void SetLogDialog::focusField(LogField field) {
 }
 
 void SetLogDialog::showLogFreeSpace() {
-    lblFreeSpace_->setText(fromLatin1(freeSpaceLabelFor(disk_, toPathBytes(txtLogPath_->text()))));
+    lblFreeSpace_->setText(fromLatin1(freeSpaceLabelFor(disk_, logPath_.value())));
 }
 
 void SetLogDialog::showZipFreeSpace() {
-    lblFreeZipSpace_->setText(fromLatin1(freeSpaceLabelFor(disk_, toPathBytes(txtZipPath_->text()))));
+    lblFreeZipSpace_->setText(fromLatin1(freeSpaceLabelFor(disk_, zipPath_.value())));
 }
 
 void SetLogDialog::browseFolder(QLineEdit* box, const QString& title) {

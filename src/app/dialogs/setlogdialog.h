@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/dialogs/dialogsupport.h"
 #include "model/settings.h"
 #include "model/settingskeys.h"
 #include "platform/diskspace.h"
@@ -90,7 +91,8 @@ struct LogApplyResult {
     bool statusLogSwitchedOn = false;
 };
 
-// OK's steps 6 to 8 (after checkLog passed).
+// OK's steps 6 to 8 (after checkLog passed). The zip paths are kept as they
+// are while they are the stored ones, otherwise put on one line.
 LogApplyResult applyLog(const LogValues& v, Settings& s);
 
 class SetLogDialog : public QDialog {
@@ -146,6 +148,9 @@ private:
     QLineEdit* txtZipPath_ = nullptr;
     QLabel* lblFreeZipSpace_ = nullptr;
     QLineEdit* txtZipExe_ = nullptr;
+    LoadedText logPath_{nullptr, LoadedText::Bytes::Path};
+    LoadedText zipPath_{nullptr, LoadedText::Bytes::Path};
+    LoadedText zipExe_{nullptr, LoadedText::Bytes::Path};
 };
 
 }  // namespace nb

@@ -118,8 +118,8 @@ LogApplyResult applyLog(const LogValues& v, Settings& s) {
         return result;
     }
     s.Del_After_Zip = v.delAfterZip ? 1 : 0;
-    s.Zip_File_Path = withoutLineBreaks(v.zipPath);
-    s.Zip_Exe = withoutLineBreaks(v.zipExe);
+    s.Zip_File_Path = textToStore(v.zipPath, s.Zip_File_Path);
+    s.Zip_Exe = textToStore(v.zipExe, s.Zip_Exe);
     return result;
 }
 

@@ -20,10 +20,7 @@ StartOptions loadStartOptions(const Settings& s) {
 StartApplied applyStartOptions(const StartOptions& o, Settings& s, int16_t commPort, ProfileFile& file) {
     s.Port_open = o.portOpen ? 1 : 0;
     s.Log_on = o.logOn ? 1 : 0;
-    // A caption left as it was keeps its bytes (a NUL from a hand-edited
-    // file included, which the field cannot show); only one typed anew is
-    // put on one line.
-    if (o.caption != s.Main_Caption) s.Main_Caption = withoutLineBreaks(o.caption);
+    s.Main_Caption = textToStore(o.caption, s.Main_Caption);
     StartApplied applied{windowTitle(s.Main_Caption, commPort), std::nullopt};
 
     // One read and one write for the three keys: a file that cannot be read
@@ -52,6 +49,7 @@ StartDialog::StartDialog(QWidget* parent) : QDialog(parent) {
     txtCaption_->setObjectName("txtCaption");
     txtCaption_->setMinimumWidth(260);
     label->setBuddy(txtCaption_);
+    caption_ = LoadedText(txtCaption_, LoadedText::Bytes::Latin1);
     top->addWidget(check1_);
     top->addWidget(check2_);
     top->addSpacing(6);
@@ -65,17 +63,12 @@ void StartDialog::load(const Settings& s) {
     const StartOptions o = loadStartOptions(s);
     check1_->setChecked(o.portOpen);
     check2_->setChecked(o.logOn);
-    txtCaption_->setText(fromLatin1(o.caption));
-    loadedCaption_ = o.caption;
-    shownCaption_ = txtCaption_->text();
+    caption_.load(o.caption);
     placeDialog(*this, parentWidget(), DialogPlace::Centred);
 }
 
 StartOptions StartDialog::values() const {
-    // The field shows the caption as the toolkit can (without a NUL, for
-    // one): left as it showed it, the caption is the one loaded.
-    const QString text = txtCaption_->text();
-    return {check1_->isChecked(), check2_->isChecked(), text == shownCaption_ ? loadedCaption_ : toLatin1(text)};
+    return {check1_->isChecked(), check2_->isChecked(), caption_.value()};
 }
 
 std::optional<StartApplied> StartDialog::run(Settings& s, int16_t commPort, ProfileFile& file) {

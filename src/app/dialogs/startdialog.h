@@ -3,11 +3,11 @@
 // start, and the user caption of the main window. Unlike every other dialog
 // it writes its three keys to the settings file at once.
 #include <QDialog>
-#include <QString>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "app/dialogs/dialogsupport.h"
 #include "model/settings.h"
 #include "platform/profile.h"
 
@@ -56,9 +56,7 @@ public:
 private:
     QCheckBox *check1_, *check2_;
     QLineEdit* txtCaption_;
-    // The caption load() gave the field, and the text the field made of it.
-    std::string loadedCaption_;
-    QString shownCaption_;
+    LoadedText caption_{nullptr, LoadedText::Bytes::Latin1};
 };
 
 }  // namespace nb
