@@ -26,13 +26,20 @@ long inStr(std::string_view text, std::string_view what, long start) {
 
 namespace {
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The text without the blanks around it: the only blanks a number may hold.
+std::string_view withoutBlanksAround(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
 }  // namespace
 
-bool isNumeric(std::string_view s) {
-    size_t i = 0, n = s.size();
-    while (i < n && isBlank(s[i])) ++i;
-    while (n > i && isBlank(s[n - 1])) --n;
-    if (i == n) return false;
+bool isNumeric(std::string_view text) {
+    const std::string_view s = withoutBlanksAround(text);
+    const size_t n = s.size();
+    if (n == 0) return false;
+    size_t i = 0;
     if (s[i] == '+' || s[i] == '-') ++i;
     size_t digits = 0;
     bool point = false;
@@ -60,14 +67,14 @@ bool isNumeric(std::string_view s) {
     return i == n;
 }
 
-std::optional<double> parseNumber(std::string_view s) {
-    if (!isNumeric(s)) return std::nullopt;
+std::optional<double> parseNumber(std::string_view text) {
+    if (!isNumeric(text)) return std::nullopt;
     // A whole number of up to 15 digits (the heights and counts of every
     // message) is exact in a double, so it is read here, as strtod would read
     // it, without strtod's general machinery: every message passes several.
-    size_t i = 0, n = s.size();
-    while (i < n && isBlank(s[i])) ++i;
-    while (n > i && isBlank(s[n - 1])) --n;
+    const std::string_view s = withoutBlanksAround(text);
+    size_t i = 0;
+    const size_t n = s.size();
     const bool negative = s[i] == '-';
     if (s[i] == '+' || s[i] == '-') ++i;
     if (n - i <= 15) {
@@ -77,9 +84,7 @@ std::optional<double> parseNumber(std::string_view s) {
         // "-0" stays the negative zero strtod makes of it.
         if (k == n) return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
     }
-    std::string copy;
-    for (char c : s)
-        if (!isBlank(c)) copy.push_back(c);
+    const std::string copy(s);
     // strtod is locale-dependent for the decimal point; the program pins the
     // C locale at start, and the grammar above admits only '.'.
     char* end = nullptr;
